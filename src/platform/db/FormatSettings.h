@@ -1,0 +1,26 @@
+#pragma once
+// The workstation's number and date formats, shared by every layer that
+// turns values into text (variants, display formats, filter fields).
+#include <QChar>
+#include <QString>
+
+namespace novra::db {
+
+struct FormatSettings {
+    QChar decimalSeparator = QLatin1Char(',');
+    QChar thousandSeparator = QLatin1Char('.');
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
+
+    static FormatSettings &current();            // process-wide
+    static void resetFromSystemLocale();          // reads QLocale::system()
+};
+
+// Day count (days since 1899-12-30, fraction = time of day) <-> calendar.
+double encodeDate(int year, int month, int day);
+double encodeDateTime(int year, int month, int day, int h, int m, int s, int ms = 0);
+void decodeDate(double days, int &year, int &month, int &day);
+QString formatDate(double days);                  // "dd/mm/yyyy"
+bool parseDate(const QString &text, double &days); // "dd/mm/yyyy" or "d/m/yyyy"; false when invalid
+double nowAsDays();                               // the workstation's clock
+
+} // namespace novra::db
