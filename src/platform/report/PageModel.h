@@ -1,0 +1,83 @@
+#pragma once
+// Device-independent page model. The generator fills pages with primitives
+// positioned in millimetres from the paper's top-left corner; devices (the
+// screen viewer, the printer, a PDF file) draw them with PagePainter.
+// Pages are plain values: the screen device keeps them, the printer and PDF
+// devices draw each one and drop it.
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <variant>
+#include <vector>
+
+namespace novra::report {
+
+enum class PaperSize { A4, Letter };
+enum class Orientation { Portrait, Landscape };
+
+// Paper size in millimetres for the orientation (A4 portrait 210 x 297).
+QSizeF paperSizeMm(PaperSize paper, Orientation orientation);
+
+enum class HAlign { Left, Center, Right };
+
+struct FontSpec {
+    QString family = QStringLiteral("Arial");   // layout family; mapped by resolveFont
+    double pointSize = 8.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+    bool operator==(const FontSpec &) const = default;
+};
+
+// One line of text. Text never wraps at drawing time: the generator breaks
+// memo text into lines itself so measuring and drawing agree.
+struct TextItem {
+    // Page-dependent texts resolved when the page is drawn, because the page
+    // count is only known at the end of generation.
+    enum class Dynamic { None, PageCount, PageNOfM };
+    QRectF rect;                 // mm
+    QString text;                // for PageNOfM: a template with %1 (page) and %2 (count)
+    FontSpec font;
+    HAlign align = HAlign::Left;
+    Dynamic dynamic = Dynamic::None;
+};
+
+struct LineItem {
+    QPointF from, to;            // mm
+    double widthMm = 0.25;
+    QColor color = Qt::black;
+};
+
+enum class ShapeKind { Rectangle, RoundRect, Ellipse };
+
+struct ShapeItem {
+    QRectF rect;                 // mm
+    ShapeKind kind = ShapeKind::Rectangle;
+    double penWidthMm = 0.25;    // 0 = no outline
+    QColor penColor = Qt::black;
+    QColor brushColor;           // invalid = not filled
+};
+
+struct ImageItem {
+    QRectF rect;                 // mm; the image is scaled into it
+    QImage image;                // implicitly shared: a logo on every page is stored once
+};
+
+struct CheckBoxItem {
+    QRectF rect;                 // mm
+    bool checked = false;
+};
+
+using PageItem = std::variant<TextItem, LineItem, ShapeItem, ImageItem, CheckBoxItem>;
+
+struct Page {
+    int number = 0;              // 1-based
+    QSizeF sizeMm;               // paper size as oriented
+    Orientation orientation = Orientation::Portrait;
+    std::vector<PageItem> items;
+};
+
+} // namespace novra::report

@@ -1,0 +1,18 @@
+#pragma once
+// PDF file device ("PDFFile"): writes the report to the given file with no
+// dialog. Pages stream to QPdfWriter and are not kept. Fonts are embedded.
+#include <QString>
+
+class QPdfWriter;
+
+namespace novra::report {
+
+class Report;
+
+class PdfDevice {
+public:
+    // Throws std::runtime_error when the file cannot be written.
+    static void print(Report &report, const QString &fileName);
+};
+
+} // namespace novra::report
