@@ -2,9 +2,11 @@
 // Database component: a named alias (case-insensitive) that queries use to
 // reach a connection. It either adopts a connection it does not own (the
 // host's) or opens one of its own from its parameter list.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -15,7 +17,7 @@ class Query;
 
 class Database {
 public:
-    explicit Database(const QString &alias);      // registers the alias
+    explicit Database(const QString &alias);      // registers the alias; throws DatabaseError when taken
     ~Database();                                  // closes datasets, unregisters; never closes an adopted connection
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -31,30 +33,57 @@ public:
     QString param(const QString &name) const;     // value after the first '=', "" when absent
 
     // Adopt a connection owned by someone else. Throws DatabaseError when
-    // the handle is null or belongs to another database than the one in use.
+    // the handle is null or when another connection is in use (detach first).
+    // Attaching the handle in use again changes nothing.
     void attach(sqlite3 *handle);
-    void detach();                                // forgets an adopted handle; closes an own one
+    void detach();                                // closes the datasets, then forgets an adopted handle or closes an own one
     bool connected() const { return db_ != nullptr; }
     bool ownsConnection() const { return owns_; }
     sqlite3 *handle() const { return db_; }
 
     // Opens an own connection using the parameter "DATABASE FILE" (or
-    // "SERVER NAME") and "USER NAME", then runs afterConnect.
+    // "SERVER NAME") and "USER NAME", then runs afterConnect. The file must
+    // exist. A failing afterConnect leaves the connection open.
     void open();
     std::function<void(Database &)> afterConnect;
 
+    // Runs on every connection open() creates, before afterConnect, with the
+    // value of "USER NAME": the place where the application signs the user in
+    // (the dataset layer knows nothing of the plant database).
+    static void setConnectionSetup(std::function<void(sqlite3 *, const QString &user)> setup);
+
+    // Milliseconds a statement waits for a lock held by another connection
+    // before failing with "database is locked". Applied to own connections,
+    // and to adopted ones that have no timeout of their own.
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    int busyTimeout() const { return busyTimeoutMs_; }
+
+    // Whether an upper-case SQL function name is registered on the
+    // connection (asked once per connection, then cached).
+    bool hasFunction(const QString &upperName);
+
     void closeDataSets();                         // closes every open query on this database
+
+    // The connection in use; throws DatabaseError when there is none.
+    sqlite3 *requireHandle() const;
 
     // Internal bookkeeping used by Query.
     void registerQuery(Query *q);
     void unregisterQuery(Query *q);
 
 private:
+    void applyBusyTimeout(bool onlyWhenUnset);
+
     QString alias_;
     QStringList params_;
     sqlite3 *db_ = nullptr;
     bool owns_ = false;
+    int busyTimeoutMs_ = 5000;
+    std::optional<QSet<QString>> functions_;
     std::vector<Query *> queries_;
 };
+
+// The error of the last failed call on a connection, with SQLite's own text.
+[[noreturn]] void throwSqliteError(sqlite3 *db, int rc);
 
 } // namespace novra::db

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace novra::db {
@@ -28,9 +29,12 @@ struct Param {
     void clear() { value = Variant(); bound = true; }
 };
 
+class Query;
+
 class Field {
 public:
-    Field(QString name, FieldType type, const Variant *value) : name_(std::move(name)), type_(type), value_(value) {}
+    Field(QString name, FieldType type, const Query *query, int column)
+        : name_(std::move(name)), type_(type), query_(query), column_(column) {}
     const QString &fieldName() const { return name_; }
     FieldType dataType() const { return type_; }
     const Variant &value() const;
@@ -45,7 +49,8 @@ private:
     friend class Query;
     QString name_;
     FieldType type_;
-    const Variant *value_;
+    const Query *query_;
+    int column_;
 };
 
 class Query {
@@ -78,10 +83,15 @@ public:
     // the backend cannot tell a column's type.
     void declareField(const QString &name, FieldType type);
 
-    void open();                                  // runs BeforeOpen, executes, fetches, runs AfterOpen
+    // Runs BeforeOpen, translates the Oracle text, executes, fetches every
+    // row, runs AfterOpen. Opening an open query does nothing. Every
+    // parameter must have been given a value (clear() gives null).
+    void open();
     void close();
     bool active() const { return active_; }
-    void execSql();                               // DML or a BEGIN ... END; block; no result
+    // DML or a BEGIN ... END; block; no result. All statements of the call
+    // take effect together or not at all.
+    void execSql();
 
     // Cursor.
     void first();
@@ -105,6 +115,9 @@ public:
     // In-memory edit of the current row (never written to the database).
     void setFieldValue(const QString &name, const Variant &v);
 
+    // The SQLite statements the current text turns into (for diagnostics).
+    QStringList translatedSql() const;
+
     std::function<void(Query &)> beforeOpen;
     std::function<void(Query &)> afterOpen;
 
@@ -114,12 +127,17 @@ public:
     void detachFromDatabase();
 
 private:
+    friend class Field;
     void rebuildParams();
-    Field &makeField(int column);
+    void requireClosed(const char *what) const;
+    QStringList translate(Database &db) const;
+    void run(bool fetch);
+    const Variant &currentValue(int column) const;
 
     QString databaseName_;
     QStringList sql_;
     std::vector<Param> params_;
+    std::vector<Param> hidden_;   // values of names that left the text, back when they return
     std::vector<std::pair<QString, FieldType>> declared_;
     QStringList columns_;
     std::vector<FieldType> columnTypes_;

@@ -24,4 +24,8 @@ QStringList paramNames(const QString &sql);
 // paramNames(), turns "::" into ":", and leaves everything else untouched.
 QString toPositional(const QString &sql);
 
+// The name under which a parameter reaches SQLite as ":NAME". SQLite ends a
+// name at '#', so that character is spelled out; everything else is kept.
+QString sqliteParamName(const QString &name);
+
 } // namespace novra::db

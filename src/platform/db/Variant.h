@@ -56,8 +56,12 @@ public:
     bool operator==(const Variant &o) const;
 
 private:
+    using Storage = std::variant<std::monostate, int64_t, uint64_t, double, QString, QByteArray>;
+    Variant(VariantKind k, Storage v) : kind_(k), v_(std::move(v)) {}
+    static int64_t toInt64Checked(double d);
+
     VariantKind kind_ = VariantKind::Null;
-    std::variant<std::monostate, int64_t, uint64_t, double, QString, QByteArray> v_;
+    Storage v_;
 };
 
 const char *kindName(VariantKind k);

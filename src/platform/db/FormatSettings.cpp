@@ -1,0 +1,112 @@
+#include "FormatSettings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace novra::db {
+
+namespace {
+// Julian day number of 1899-12-30, day 0 of the day count.
+constexpr qint64 kDayZeroJulian = 2415019;
+constexpr double kMsPerDay = 86400000.0;
+} // namespace
+
+FormatSettings &FormatSettings::current()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+void FormatSettings::resetFromSystemLocale()
+{
+    const QLocale loc = QLocale::system();
+    FormatSettings &s = current();
+    const QString dp = loc.decimalPoint();
+    const QString gs = loc.groupSeparator();
+    s.decimalSeparator = dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
+    s.thousandSeparator = gs.isEmpty() ? QChar() : gs.at(0);
+}
+
+double encodeDate(int year, int month, int day)
+{
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return 0.0;
+    return double(d.toJulianDay() - kDayZeroJulian);
+}
+
+double encodeDateTime(int year, int month, int day, int h, int m, int s, int ms)
+{
+    return encodeDate(year, month, day) + (h * 3600000.0 + m * 60000.0 + s * 1000.0 + ms) / kMsPerDay;
+}
+
+void decodeDate(double days, int &year, int &month, int &day)
+{
+    // Like the original day count: the date part is the integer part.
+    const QDate d = QDate::fromJulianDay(qint64(std::trunc(days)) + kDayZeroJulian);
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+QString formatDate(double days)
+{
+    int y, m, d;
+    decodeDate(days, y, m, d);
+    // The short date format is written with Delphi letters (m = month).
+    const QString fmt = FormatSettings::current().shortDateFormat;
+    QString out;
+    int i = 0;
+    while (i < fmt.size()) {
+        const QChar c = fmt.at(i).toLower();
+        int n = 1;
+        while (i + n < fmt.size() && fmt.at(i + n).toLower() == c)
+            ++n;
+        if (c == QLatin1Char('d'))
+            out += n >= 2 ? QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')) : QString::number(d);
+        else if (c == QLatin1Char('m'))
+            out += n >= 2 ? QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) : QString::number(m);
+        else if (c == QLatin1Char('y'))
+            out += n >= 3 ? QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'))
+                          : QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'));
+        else
+            out += QString(n, fmt.at(i));
+        i += n;
+    }
+    return out;
+}
+
+bool parseDate(const QString &text, double &days)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return false;
+    int h = 0, mi = 0, s = 0;
+    if (m.hasCaptured(4)) {
+        h = m.captured(4).toInt();
+        mi = m.captured(5).toInt();
+        s = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+        if (h > 23 || mi > 59 || s > 59)
+            return false;
+    }
+    days = encodeDateTime(d.year(), d.month(), d.day(), h, mi, s);
+    return true;
+}
+
+double nowAsDays()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return encodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+} // namespace novra::db
