@@ -149,7 +149,8 @@ public:
 // detail and summary. With column positions its detail rows print across
 // the columns left to right, then on the next line. Positions are in mm from
 // the paper's left edge (as the layouts give them). A sub-report with no
-// rows prints nothing unless its report says printWhenEmpty.
+// rows prints its title and summary only, nothing at all when its report's
+// printWhenEmpty is false.
 class SubReport : public Element {
 public:
     explicit SubReport(QString name);

@@ -107,6 +107,7 @@ public:
 
 private:
     friend class SubReport;
+    friend class Band;
     std::unique_ptr<Band> title_, pageHeader_, detail_, summary_, pageFooter_;
     std::vector<std::unique_ptr<Group>> groups_;
     SubReport *parent_ = nullptr;

@@ -43,6 +43,10 @@ public:
 
     void setPageCount(int total);     // known total for page-count variables
 
+    // A generation that keeps nothing, for the total before streaming
+    // (page N of M must be known when page 1 is drawn).
+    static int countPages(Report &report);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

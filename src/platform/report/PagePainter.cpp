@@ -1,0 +1,136 @@
+#include "PagePainter.h"
+#include <QHash>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+namespace novra::report {
+
+QString mapFontFamily(const QString &layoutFamily)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+    };
+    return map.value(layoutFamily.trimmed().toLower(), layoutFamily);
+}
+
+QFont resolveFont(const FontSpec &spec)
+{
+    QFont f(mapFontFamily(spec.family));
+    // Points -> hundredths of a millimetre; device independent.
+    f.setPixelSize(std::max(1, int(std::lround(spec.pointSize * 25.4 / 72.0 * kUnitsPerMm))));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+namespace {
+
+QRectF toUnits(const QRectF &mm)
+{
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
+}
+
+QPen penFor(const QColor &color, double widthMm)
+{
+    QPen pen(color);
+    pen.setWidthF(widthMm * kUnitsPerMm);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+struct ItemPainter {
+    QPainter &p;
+    int pageNumber;
+    int pageCount;
+    const FontSpec *lastFont = nullptr;
+
+    void operator()(const TextItem &t)
+    {
+        if (!lastFont || !(*lastFont == t.font)) {
+            p.setFont(resolveFont(t.font));
+            p.setPen(t.font.color);
+            lastFont = &t.font;
+        }
+        QString text = t.text;
+        const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
+        if (t.dynamic == TextItem::Dynamic::PageCount)
+            text = count;
+        else if (t.dynamic == TextItem::Dynamic::PageNOfM)
+            text = t.text.arg(count);
+        int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        p.drawText(toUnits(t.rect), flags, text);
+    }
+    void operator()(const LineItem &l)
+    {
+        p.setPen(penFor(l.color, l.widthMm));
+        p.drawLine(QPointF(l.from * kUnitsPerMm), QPointF(l.to * kUnitsPerMm));
+        lastFont = nullptr;   // the pen changed
+    }
+    void operator()(const ShapeItem &s)
+    {
+        p.setPen(s.penWidthMm > 0 ? penFor(s.penColor, s.penWidthMm) : QPen(Qt::NoPen));
+        p.setBrush(s.brushColor.isValid() ? QBrush(s.brushColor) : QBrush(Qt::NoBrush));
+        const QRectF r = toUnits(s.rect);
+        switch (s.kind) {
+        case ShapeKind::Rectangle: p.drawRect(r); break;
+        case ShapeKind::RoundRect: p.drawRoundedRect(r, 15, 15, Qt::RelativeSize); break;
+        case ShapeKind::Ellipse: p.drawEllipse(r); break;
+        }
+        p.setBrush(Qt::NoBrush);
+        lastFont = nullptr;
+    }
+    void operator()(const ImageItem &i)
+    {
+        if (!i.image.isNull())
+            p.drawImage(toUnits(i.rect), i.image);
+    }
+    void operator()(const CheckBoxItem &c)
+    {
+        const QRectF r = toUnits(c.rect);
+        const double side = std::min(r.width(), r.height());
+        const QRectF box(r.x(), r.y(), side, side);
+        p.setPen(penFor(Qt::black, 0.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        if (c.checked) {
+            p.setPen(penFor(Qt::black, 0.35));
+            const QPointF a(box.left() + side * 0.2, box.top() + side * 0.55);
+            const QPointF b(box.left() + side * 0.42, box.top() + side * 0.78);
+            const QPointF e(box.left() + side * 0.82, box.top() + side * 0.22);
+            p.drawLine(a, b);
+            p.drawLine(b, e);
+        }
+        lastFont = nullptr;
+    }
+};
+
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page, double pixelsPerMm, QPointF origin, int pageCount)
+{
+    painter.save();
+    painter.translate(origin);
+    painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    ItemPainter ip{painter, page.number, pageCount};
+    for (const PageItem &item : page.items)
+        std::visit(ip, item);
+    painter.restore();
+}
+
+} // namespace novra::report
