@@ -1,0 +1,47 @@
+#pragma once
+// Registration of SQL functions with Oracle's semantics on one connection.
+#include "OraValue.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace novra::plantdb {
+
+// Every function receives the connection's SessionState as user data.
+using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+// Pure: same arguments, same result; SideEffects: changes the session or
+// the database, so a view or trigger of a foreign file may not call it.
+enum FunctionFlags { Pure = 1, SessionDependent = 2, SideEffects = 4 };
+
+// Registers fn under name for each of the argument counts (-1 = any); an
+// OraError or any other exception thrown by fn becomes the SQL error.
+template <SqlFunction Fn>
+void guardedCall(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    try {
+        Fn(ctx, argc, argv);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "erro interno na função", -1);
+    }
+}
+
+void registerFunction(sqlite3 *db, SessionState &state, const char *name, int argc, SqlFunction fn, int flags);
+
+// Oracle's built-in functions (DECODE, NVL, TO_CHAR, ...), SYSDATE and USER.
+void registerOracleFunctions(sqlite3 *db, SessionState &state);
+
+// The NOVRA packages and schema functions.
+void registerPackageFunctions(sqlite3 *db, SessionState &state);
+
+// Helpers for functions that read the plant's tables on their own connection.
+ora::Value queryValue(sqlite3 *db, const char *sql, const std::vector<ora::Value> &params, bool *found = nullptr);
+void execSql(sqlite3 *db, const char *sql, const std::vector<ora::Value> &params = {});
+
+// Runs a script of statements; throws std::runtime_error with SQLite's text.
+void execScript(sqlite3 *db, const char *sql);
+
+} // namespace novra::plantdb

@@ -1,0 +1,105 @@
+// Opening and creating plant files: missing, foreign, locked and fresh ones.
+#include "PlantDbTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using plantdb_test::exec;
+using plantdb_test::value;
+
+namespace {
+
+std::string openError(const QString &path, bool create)
+{
+    try {
+        sqlite3 *db = novra::plantdb::openPlant(path, create, {});
+        sqlite3_close(db);
+    } catch (const std::runtime_error &e) {
+        return e.what();
+    }
+    return {};
+}
+
+bool contains(const std::string &s, const std::string &part) { return s.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(OpenPlant, MissingFileWithoutCreateNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nao_existe.db"));
+    const std::string error = openError(path, false);
+    EXPECT_TRUE(contains(error, path.toStdString())) << error;
+    EXPECT_TRUE(contains(error, "unable to open database file")) << error;
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(OpenPlant, ForeignFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("texto.db"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    std::string error = openError(text, true);
+    EXPECT_TRUE(contains(error, text.toStdString())) << error;
+    EXPECT_TRUE(contains(error, "file is not a database")) << error;
+
+    const QString other = dir.filePath(QStringLiteral("outro.db"));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
+    exec(db, "CREATE TABLE T (X)");
+    sqlite3_close(db);
+    error = openError(other, true);
+    EXPECT_TRUE(contains(error, other.toStdString())) << error;
+    EXPECT_TRUE(contains(error, "NOVRA.CONFIG_NOVRA")) << error;
+}
+
+TEST(OpenPlant, CreatesAPlantOnceAndOpensItPrepared)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    novra::plantdb::DemoOptions small;
+    small.labels = 200;
+    sqlite3 *db = novra::plantdb::openPlant(path, true, small);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
+    // Nothing of the creation stays beside the plant.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    for (const QString &name : left)
+        EXPECT_TRUE(name == QLatin1String("planta.db") || name == QLatin1String("planta.db.role")) << name.toStdString();
+    EXPECT_EQ(value(db, "SELECT COUNT(*) > 0 FROM \"NOVRA.CONFIG_NOVRA\""), "1");
+    EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.CLAUSULA_IN\""), "0");
+    EXPECT_EQ(value(db, "SELECT COUNT(*) > 0 FROM \"NOVRA.USUARIO\""), "1");
+    EXPECT_EQ(value(db, "SELECT DUMMY FROM DUAL"), "'X'");
+    exec(db, "INSERT INTO \"NOVRA.CLAUSULA_IN\"(CHAVE, NUMERO) VALUES (1, 5)");
+    sqlite3_close(db);
+
+    // A second open finds the plant as it is and starts a fresh session.
+    db = novra::plantdb::openPlant(path, true, small);
+    EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.CLAUSULA_IN\""), "0");
+    sqlite3_close(db);
+}
+
+TEST(OpenPlant, LockedFileGivesSQLitesTextAfterWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("travado.db"));
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+    exec(holder, "CREATE TABLE \"NOVRA.CONFIG_NOVRA\" (ID INTEGER)");
+    exec(holder, "BEGIN EXCLUSIVE");
+    exec(holder, "INSERT INTO \"NOVRA.CONFIG_NOVRA\" VALUES (1)");
+    const std::string error = openError(path, false);
+    EXPECT_TRUE(contains(error, path.toStdString())) << error;
+    EXPECT_TRUE(contains(error, "database is locked")) << error;
+    exec(holder, "COMMIT");
+    sqlite3_close(holder);
+
+    sqlite3 *db = novra::plantdb::openPlant(path, false, {});
+    EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.CONFIG_NOVRA\""), "1");
+    sqlite3_close(db);
+}
