@@ -69,6 +69,21 @@ int compareAs(bool numeric, const Value &a, const Value &b, const NlsSettings &n
 
 // ---- functions ---------------------------------------------------------------
 
+// NULL or '' without copying the value: NVL runs once per row in the stock queries.
+bool isOraNull(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(v) == 0);
+}
+
+void resultArgument(sqlite3_context *ctx, sqlite3_value *v)
+{
+    if (isOraNull(v))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_value(ctx, v);
+}
+
 void fnDecode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc < 3)
@@ -99,25 +114,24 @@ void fnDecode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    Value result = argAt(argv, chosen);
+    const Value result = argAt(argv, chosen);
     // The result takes the type of the first result.
     if (firstResult.kind == Kind::Text && result.isNumber())
         resultText(ctx, toText(result, nls));
     else if (firstResult.isNumber() && result.kind == Kind::Text)
         resultNumber(ctx, *toNumber(result, nls), true);
     else
-        resultValue(ctx, result);
+        resultArgument(ctx, argv[chosen]);
 }
 
 void fnNvl(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const Value a = argAt(argv, 0);
-    resultValue(ctx, a.isNull() ? argAt(argv, 1) : a);
+    resultArgument(ctx, isOraNull(argv[0]) ? argv[1] : argv[0]);
 }
 
 void fnNvl2(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    resultValue(ctx, argAt(argv, argAt(argv, 0).isNull() ? 2 : 1));
+    resultArgument(ctx, isOraNull(argv[0]) ? argv[2] : argv[1]);
 }
 
 // TRUNC and ROUND: numbers to a count of decimal places, dates to a unit.
@@ -371,6 +385,14 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnLength(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+        // A picture or other binary value: its size in bytes.
+        if (sqlite3_value_bytes(argv[0]) == 0)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+        return;
+    }
     const auto s = toText(argAt(argv, 0), nlsOf(ctx));
     if (!s)
         sqlite3_result_null(ctx);

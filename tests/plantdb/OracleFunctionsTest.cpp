@@ -214,6 +214,8 @@ TEST(OracleFunctions, SessionFormatsChangeNumberAndDateConversions)
         {"TO_CHAR(TO_DATE('07/03/2026'), 'DD/MM/YYYY')", "'07/03/2026'"},
         {"TO_DATE('07/03/2026') = TO_DATE('07/03/2026', 'DD/MM/YYYY')", "1"},
         {"ORA_CONCAT('x', 0.5)", "'x,5'"},
+        {"TO_CHAR(1234.5, '999G990D00')", "'   1.234,50'"},
+        {"TO_CHAR(-1234.5, '999G990D00')", "'  -1.234,50'"},
     });
 }
 
@@ -357,4 +359,19 @@ TEST(OracleFunctions, RaiseApplicationErrorCarriesTheApplicationText)
     EXPECT_EQ(value(db, "SELECT RAISE_APPLICATION_ERROR(-20001, 'CTB_ONLINE: lançamento rejeitado')"),
               "ERROR: ORA-20001: CTB_ONLINE: lançamento rejeitado");
     EXPECT_EQ(value(db, "SELECT RAISE_APPLICATION_ERROR(-1, 'x')").substr(0, 16), "ERROR: ORA-21000");
+}
+
+TEST(OracleFunctions, NvlAndDecodePassValuesThroughWithTheirType)
+{
+    MemoryDb db;
+    plantdb_test::exec(db, "CREATE TABLE T (PESO NUMBER, LOGO BLOB, NOME TEXT)");
+    plantdb_test::exec(db, "INSERT INTO T VALUES (2.5, x'0102', ''), (NULL, NULL, 'a')");
+    expectCases(db, {
+        {"typeof(NVL(2.5, 0))", "'real'"},
+        {"SUM(NVL(PESO, 0)) FROM T", "2.5"},
+        {"COUNT(DECODE(PESO, NULL, NVL(PESO, 0))) FROM T", "1"},
+        {"NVL(NOME, 'sem nome') FROM T WHERE PESO IS NOT NULL", "'sem nome'"},
+        {"NVL2(NOME, 'x', NULL) FROM T WHERE PESO IS NOT NULL", "NULL"},
+        {"LENGTH(LOGO) FROM T WHERE PESO IS NOT NULL", "2"},
+    });
 }
