@@ -1,0 +1,86 @@
+#include "LookupGrid.h"
+
+#include "QueryTableModel.h"
+#include "platform/db/Query.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace novra::lookup {
+
+LookupGrid::LookupGrid(novra::db::Query &query, QueryTableModel *model, QWidget *parent)
+    : QTableView(parent), query_(query), model_(model)
+{
+    setModel(model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setTabKeyNavigation(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &LookupGrid::titleClicked);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                if (current.isValid() && query_.active() && current.row() < query_.recordCount())
+                    query_.moveTo(current.row());
+            });
+}
+
+void LookupGrid::goToRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    if (query_.active())
+        query_.moveTo(row);
+    int column = 0;
+    while (column < model_->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex idx = model_->index(row, column);
+    if (selectionMode() == QAbstractItemView::SingleSelection)
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    scrollTo(idx);
+}
+
+int LookupGrid::currentRow() const
+{
+    const QModelIndex idx = currentIndex();
+    return idx.isValid() ? idx.row() : -1;
+}
+
+QList<int> LookupGrid::markedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &idx : selectionModel()->selectedRows())
+        rows << idx.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void LookupGrid::setFocusedRowColours(const QColor &background, const QColor &text)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, background);
+        p.setColor(group, QPalette::HighlightedText, text);
+    }
+    setPalette(p);
+}
+
+void LookupGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
+}
+
+} // namespace novra::lookup
