@@ -76,6 +76,23 @@ TEST(OpenPlant, CreatesAPlantOnceAndOpensItPrepared)
     EXPECT_EQ(value(db, "SELECT COUNT(*) > 0 FROM \"NOVRA.USUARIO\""), "1");
     EXPECT_EQ(value(db, "SELECT DUMMY FROM DUAL"), "'X'");
     exec(db, "INSERT INTO \"NOVRA.CLAUSULA_IN\"(CHAVE, NUMERO) VALUES (1, 5)");
+
+    // The demo's users, permissions and role password work with the packages.
+    const std::string user = value(db, "SELECT USUARIO FROM \"NOVRA.USUARIO\" ORDER BY USUARIO LIMIT 1");
+    ASSERT_GT(user.size(), 2u);
+    const QString name = QString::fromStdString(user.substr(1, user.size() - 2));
+    novra::plantdb::login(db, name);
+    EXPECT_EQ(value(db, "SELECT USER() FROM DUAL"), user);
+    EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.EMPRESAS_PERMITIDAS\""),
+              value(db, "SELECT COUNT(*) FROM \"NOVRA.USUARIO_EMPRESA\" U JOIN \"NOVRA_FIS.EMPRESA\" E "
+                        "ON E.CODIGO_EMPRESA = U.CODIGO_EMPRESA WHERE U.USUARIO = USER()"));
+    QFile roleFile(path + QStringLiteral(".role"));
+    // The role password file written during creation follows the plant to its name.
+    ASSERT_TRUE(roleFile.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(roleFile.readAll()).trimmed();
+    EXPECT_EQ(value(db, "SELECT NOVRA__SET_ROLE('NOVRA_USER', '" + password.toStdString() + "')"), "NULL");
+    EXPECT_EQ(value(db, "SELECT NOVRA__SET_ROLE('NOVRA_USER', 'X" + password.toStdString() + "')").substr(0, 16),
+              "ERROR: ORA-01979");
     sqlite3_close(db);
 
     // A second open finds the plant as it is and starts a fresh session.
