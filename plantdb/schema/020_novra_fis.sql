@@ -1,0 +1,12 @@
+-- Companies (fiscal data).
+
+CREATE TABLE "NOVRA_FIS.EMPRESA" (
+    CODIGO_EMPRESA  INTEGER NOT NULL PRIMARY KEY,
+    RAZAO_SOCIAL    VARCHAR2(100) NOT NULL,
+    NOME_FANTASIA   VARCHAR2(60),
+    CNPJ            VARCHAR2(18),
+    CIDADE          VARCHAR2(60),
+    UF              VARCHAR2(2),
+    SIF             VARCHAR2(10),
+    LOGOTIPO        BLOB
+);

@@ -1,0 +1,86 @@
+-- Livestock: cattle species, purchase orders, slaughter lots, carcass
+-- weighings, slaughter registrations, slaughter classifications, deboning
+-- weighings.
+
+-- PESAGEM 'U' with ETIQUETA_QUARTEIO 'U': the carcass is weighed once;
+-- every other species is weighed band by band.
+CREATE TABLE "NOVRA_PEC.ESPECIE_GADO" (
+    ID_ESPECIE_GADO   INTEGER NOT NULL PRIMARY KEY,
+    DESCRICAO         VARCHAR2(60) NOT NULL,
+    PESAGEM           VARCHAR2(1),
+    ETIQUETA_QUARTEIO VARCHAR2(1),
+    SEXO              VARCHAR2(1)
+);
+
+CREATE TABLE "NOVRA_PEC.ORDEM_COMPRA_GADO" (
+    ID_ORDEM_COMPRA_GADO INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_EMPRESA       INTEGER NOT NULL,
+    ID_LINHA_PRODUCAO    INTEGER NOT NULL,
+    ID_ENTIDADE          INTEGER,
+    DATA_COMPRA          DATE
+);
+
+CREATE TABLE "NOVRA_PEC.LOTE_ABATE" (
+    ID_LOTE_ABATE        INTEGER NOT NULL PRIMARY KEY,
+    ID_ORDEM_COMPRA_GADO INTEGER NOT NULL,
+    NUMERO_LOTE          INTEGER NOT NULL,
+    DATA                 DATE NOT NULL,
+    SEQUENCIA            INTEGER NOT NULL,
+    QUANTIDADE_ANIMAIS   INTEGER
+);
+
+-- One weighing per carcass: PESO1 band 1, PESO2 band 2 (null when the
+-- species is weighed once).
+CREATE TABLE "NOVRA_PEC.CARCACA_PESAGEM" (
+    ID_CARCACA_PESAGEM INTEGER NOT NULL PRIMARY KEY,
+    ID_LOTE_ABATE      INTEGER NOT NULL,
+    ID_ESPECIE_GADO    INTEGER NOT NULL,
+    SEQUENCIA          INTEGER NOT NULL,
+    PESO1              NUMBER,
+    PESO2              NUMBER,
+    DATA_PESAGEM       DATE NOT NULL
+);
+
+CREATE TABLE "NOVRA_PEC.LINHA_ABATE" (
+    ID_LINHA_ABATE     INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_LINHA_ABATE INTEGER NOT NULL,
+    DESCRICAO          VARCHAR2(60) NOT NULL
+);
+
+CREATE TABLE "NOVRA_PEC.NOMENCLATURA_ABATE" (
+    ID_NOMENCLATURA_ABATE INTEGER NOT NULL PRIMARY KEY,
+    ID_LINHA_ABATE        INTEGER NOT NULL,
+    CODIGO_NOMENCLATURA   INTEGER NOT NULL,
+    NOMENCLATURA          VARCHAR2(60) NOT NULL
+);
+
+-- The slaughter registration of a carcass. The *_B columns classify band 2
+-- when it differs from band 1. MOTIVO_DESCLASSIFICACAO 'GX' takes the
+-- carcass out of quartering.
+CREATE TABLE "NOVRA_PEC.REGISTRO_ABATE" (
+    ID_REGISTRO_ABATE        INTEGER NOT NULL PRIMARY KEY,
+    ID_CARCACA_PESAGEM       INTEGER NOT NULL,
+    DATA_ABATE               DATE NOT NULL,
+    SEQUENCIA                INTEGER,
+    MOTIVO_DESCLASSIFICACAO  VARCHAR2(2),
+    ID_LINHA_ABATE           INTEGER,
+    ID_LINHA_ABATE_B         INTEGER,
+    ID_NOMENCLATURA_ABATE    INTEGER,
+    ID_NOMENCLATURA_ABATE_B  INTEGER
+);
+
+-- FORMATACAO_LOTE: DD, MM, AAAA, AA, runs of P (product digits) and S (lot
+-- sequence); anything else literal, e.g. 'AAMMDD-PPPP-SSS'.
+CREATE TABLE "NOVRA_PEC.DESTINO_ABATE" (
+    ID_DESTINO_ABATE INTEGER NOT NULL PRIMARY KEY,
+    DESCRICAO        VARCHAR2(60) NOT NULL,
+    FORMATACAO_LOTE  VARCHAR2(30)
+);
+
+-- Deboning weighings of a quarter lot; a lot may be weighed several times.
+CREATE TABLE "NOVRA_PEC.PESAGEM_DESOSSA" (
+    ID_PESAGEM_DESOSSA INTEGER NOT NULL PRIMARY KEY,
+    ID_LOTE_ENTRADA    INTEGER NOT NULL,
+    PESO               NUMBER NOT NULL,
+    DATA_MOVIMENTO     DATE NOT NULL
+);
