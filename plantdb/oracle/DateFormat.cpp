@@ -108,6 +108,9 @@ double encodeDays(const QDate &date, int secondsOfDay)
 
 void decodeDays(double days, QDate &date, int &secondsOfDay)
 {
+    // Oracle's dates run from 4712 BC to 9999 AD.
+    if (!(days > -2415020.0 && days < 2958466.0))
+        throw OraError(QStringLiteral("ORA-01841: o ano (completo) deve estar entre -4713 e +9999 e não ser 0"));
     double whole = std::floor(days);
     long long secs = std::llround((days - whole) * 86400.0);
     if (secs >= 86400) {
@@ -290,17 +293,22 @@ double parseDate(const QString &text, const QString &format, const NlsSettings &
             continue;
         if (sc.atEnd())
             break;
-        if (e == QLatin1String("DD"))
+        if (e == QLatin1String("DD")) {
+            // Each field is checked as it is read, as Oracle does.
             day = sc.readInt(2);
-        else if (e == QLatin1String("DDD"))
+            if (day < 1 || day > 31)
+                throw OraError(QStringLiteral("ORA-01847: o dia do mês deve estar entre 1 e o último dia do mês"));
+        } else if (e == QLatin1String("DDD"))
             dayOfYear = sc.readInt(3);
         else if (e == QLatin1String("D"))
             sc.readInt(1);
         else if (e == QLatin1String("J"))
             julian = sc.readInt(7);
-        else if (e == QLatin1String("MM"))
+        else if (e == QLatin1String("MM")) {
             month = sc.readInt(2);
-        else if (e == QLatin1String("MON") || e == QLatin1String("MONTH")) {
+            if (month < 1 || month > 12)
+                throw OraError(QStringLiteral("ORA-01843: não é um mês válido"));
+        } else if (e == QLatin1String("MON") || e == QLatin1String("MONTH")) {
             int m = sc.readName(kMonthsPt, 12);
             if (m < 0)
                 m = sc.readName(kMonthsEn, 12);
@@ -334,18 +342,24 @@ double parseDate(const QString &text, const QString &format, const NlsSettings &
                 year = today.year() / 10 * 10 + sc.readInt(1);
             else
                 year = twoDigitYear(sc.readInt(2), e == QLatin1String("RR"));
-        } else if (e == QLatin1String("HH24"))
+        } else if (e == QLatin1String("HH24")) {
             hour = sc.readInt(2);
-        else if (e == QLatin1String("HH") || e == QLatin1String("HH12")) {
+            if (hour > 23)
+                throw OraError(QStringLiteral("ORA-01850: a hora deve estar entre 0 e 23"));
+        } else if (e == QLatin1String("HH") || e == QLatin1String("HH12")) {
             hour = sc.readInt(2);
             twelveHour = true;
             if (hour < 1 || hour > 12)
                 throw OraError(QStringLiteral("ORA-01849: a hora deve estar entre 1 e 12"));
-        } else if (e == QLatin1String("MI"))
+        } else if (e == QLatin1String("MI")) {
             minute = sc.readInt(2);
-        else if (e == QLatin1String("SS"))
+            if (minute > 59)
+                throw OraError(QStringLiteral("ORA-01851: os minutos devem estar entre 0 e 59"));
+        } else if (e == QLatin1String("SS")) {
             second = sc.readInt(2);
-        else if (e == QLatin1String("SSSSS"))
+            if (second > 59)
+                throw OraError(QStringLiteral("ORA-01852: os segundos devem estar entre 0 e 59"));
+        } else if (e == QLatin1String("SSSSS"))
             secondsOfDay = sc.readInt(5);
         else if (e == QLatin1String("AM") || e == QLatin1String("PM") || e == QLatin1String("A.M.")
                  || e == QLatin1String("P.M.")) {

@@ -89,6 +89,8 @@ bool isNumberFormat(const QString &format)
 QString formatNumber(double value, const QString &format, const NlsSettings &nls)
 {
     const Model m = parseModel(format, nls);
+    if (!std::isfinite(value))
+        return QString(int(m.intPattern.size() + m.fracPattern.size()) + (m.hasDecimal ? 2 : 1), QLatin1Char('#'));
     const bool negative = value < 0 && roundDecimal(value, int(m.fracPattern.size())) != 0;
     QString intDigits, fracDigits;
     decimalParts(value, int(m.fracPattern.size()), intDigits, fracDigits);

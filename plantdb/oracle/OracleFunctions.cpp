@@ -258,7 +258,8 @@ void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool left)
         sqlite3_result_null(ctx);
         return;
     }
-    const int width = int(std::min<long long>(*n, 32767));
+    // Oracle's SQL text values end at 4000 characters.
+    const int width = int(std::min<long long>(*n, 4000));
     if (s->size() >= width) {
         resultText(ctx, s->left(width));
         return;

@@ -80,7 +80,11 @@ double serverClock(const SessionState &s)
     static const QDate epoch(1899, 12, 30);
     const double days = double(epoch.daysTo(now.date()));
     const int secs = now.time().msecsSinceStartOfDay() / 1000;
-    double value = days + secs / 86400.0 + s.clockOffsetDays;
+    // A server whose clock is set off from ours (another time zone, drift):
+    // NOVRA_SERVER_CLOCK_SHIFT_SECONDS, read on every call so that a test
+    // may change it while connections are open.
+    const double shift = qEnvironmentVariableIntValue("NOVRA_SERVER_CLOCK_SHIFT_SECONDS") / 86400.0;
+    double value = days + secs / 86400.0 + shift + s.clockOffsetDays;
     // Keep whole seconds after the offset as well.
     return std::round(value * 86400.0) / 86400.0;
 }

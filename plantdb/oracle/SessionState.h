@@ -48,7 +48,10 @@ SessionState &ensureSessionState(sqlite3 *db);
 // The state reached from inside an SQL function (its user data).
 SessionState &sessionState(sqlite3_context *ctx);
 
-// Server clock as a day count since 1899-12-30, whole seconds.
+// Server clock as a day count since 1899-12-30, whole seconds: the local
+// clock moved by the environment variable NOVRA_SERVER_CLOCK_SHIFT_SECONDS
+// (whole seconds, may be negative) and by setServerClockOffset, or the fixed
+// value of setServerClockFixed.
 double serverClock(const SessionState &s);
 
 // Test and tool helpers: move or pin the clock that SYSDATE reads.

@@ -6,6 +6,7 @@
 #include "plantdb/oracle/DateFormat.h"
 #include "plantdb/oracle/Functions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace novra::plantdb {
@@ -244,7 +245,8 @@ void fnEtiquetaLote(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, lotLabel(*data, *product, static_cast<long long>(std::trunc(*sequence)),
+    const double seq = std::clamp(std::trunc(*sequence), -1e15, 1e15);
+    resultText(ctx, lotLabel(*data, *product, static_cast<long long>(seq),
                              format.value_or(QStringLiteral("DDMMAAAA-P-SSS"))));
 }
 

@@ -351,6 +351,13 @@ TEST(OracleFunctions, SysdateUserAndDual)
     const double local = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
     EXPECT_NEAR(server - local, 0.125, 5.0 / 86400) << "the offset moves the server clock three hours ahead";
     EXPECT_DOUBLE_EQ(server * 86400, std::round(server * 86400)) << "whole seconds";
+
+    // A server clock set off by the environment, as a server in another zone.
+    novra::plantdb::setServerClockOffset(db, 0);
+    qputenv("NOVRA_SERVER_CLOCK_SHIFT_SECONDS", "-10860");   // 3 h 1 min behind
+    const std::string behind = value(db, "SELECT ROUND((SYSDATE() - " + std::to_string(local) + ") * 1440)");
+    qunsetenv("NOVRA_SERVER_CLOCK_SHIFT_SECONDS");
+    EXPECT_EQ(behind, "-181");
 }
 
 TEST(OracleFunctions, RaiseApplicationErrorCarriesTheApplicationText)
@@ -373,5 +380,32 @@ TEST(OracleFunctions, NvlAndDecodePassValuesThroughWithTheirType)
         {"NVL(NOME, 'sem nome') FROM T WHERE PESO IS NOT NULL", "'sem nome'"},
         {"NVL2(NOME, 'x', NULL) FROM T WHERE PESO IS NOT NULL", "NULL"},
         {"LENGTH(LOGO) FROM T WHERE PESO IS NOT NULL", "2"},
+    });
+}
+
+TEST(OracleFunctions, OddArgumentsEndInOracleErrorsOrLimits)
+{
+    MemoryDb db;
+    expectCases(db, {
+        {"TO_CHAR(1e300, 'DD/MM/YYYY')", "ERROR: ORA-01841"},
+        {"TO_CHAR(-1e300, 'J')", "ERROR: ORA-01841"},
+        {"TO_CHAR(1, '\"abc')", "ERROR: ORA-01821"},
+        {"TO_CHAR(1e300, '999')", "'####'"},
+        {"TO_CHAR(9e999, '99')", "'###'"},
+        {"LENGTH(LPAD('x', 1e12))", "4000"},
+        {"SUBSTR('abc', 1e18, 1e18)", "NULL"},
+        {"SUBSTR('abc', -1e18)", "NULL"},
+        {"INSTR('abc', 'c', -1e18)", "0"},
+        {"INSTR('abc', 'c', 1e18)", "0"},
+        {"ROUND(123.456, 1e9)", "123.456"},
+        {"ROUND(123.456, -1e9)", "0"},
+        {"MOD(-9223372036854775808, -1)", "0"},
+        {"ADD_MONTHS(1e300, 1)", "ERROR: ORA-01841"},
+        {"NOVRA_PCP__PKG_LOTE_SEPARACAO__ETIQUETA_LOTE(46000, '1', 1e300, 'S')", "'1000000000000000'"},
+        {"TO_DATE('99/99/9999 99:99', 'DD/MM/YYYY HH24:MI')", "ERROR: ORA-01847"},
+        {"TO_DATE('01/12/2026 24:00', 'DD/MM/YYYY HH24:MI')", "ERROR: ORA-01850"},
+        {"TO_DATE('01/12/2026 23:60', 'DD/MM/YYYY HH24:MI')", "ERROR: ORA-01851"},
+        {"TO_DATE('01/01/0000', 'DD/MM/YYYY')", "ERROR: ORA-01841"},
+        {"TO_DATE('31/12/2026')", std::to_string(int(plantdb_test::days(2026, 12, 31))).c_str()},
     });
 }
