@@ -1,3 +1,4 @@
+#include "platform/db/DatabaseError.h"
 #include "platform/db/OracleTranslator.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"parameters and escaped colon", "SELECT TO_CHAR(D, 'HH24:MI') FROM T WHERE A = :P_1 AND B::C = :x#y",
              {"SELECT TO_CHAR(D, 'HH24:MI') FROM T WHERE A = :P_1 AND B:C = :x_h23_y"}},
         Case{"trailing semicolon", "SELECT 1 FROM DUAL;", {"SELECT 1 FROM DUAL"}},
-        Case{"set role", "SET ROLE NOVRA_USER IDENTIFIED BY AB'C9",
-             {"SELECT NOVRA__SET_ROLE('NOVRA_USER', 'AB''C9')"}}),
+        Case{"set role", "SET ROLE NOVRA_USER IDENTIFIED BY 9AB7QX", {"SELECT NOVRA__SET_ROLE('NOVRA_USER', '9AB7QX')"}},
+        Case{"set role quoted password", "set role novra_user identified by \"Ab'c\"",
+             {"SELECT NOVRA__SET_ROLE('NOVRA_USER', 'Ab''c')"}},
+        Case{"empty literal next to a word", "SELECT N'' FROM DUAL", {"SELECT N NULL FROM DUAL"}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"concat with parameter and qualified names",
              "WHERE X LIKE :P || '%' AND NOVRA.SO_NUMERO(V.C) || V.D = NOVRA_VEN.T.C",
              {"WHERE X LIKE ORA_CONCAT(:P, '%') AND ORA_CONCAT(NOVRA__SO_NUMERO(V.C), V.D) = \"NOVRA_VEN.T\".C"}},
+        Case{"unterminated input is never wrapped", "SELECT A || CASE WHEN B = 1 THEN 'x' || 'y",
+             {"SELECT A || CASE WHEN B = 1 THEN 'x' || 'y"}},
         Case{"concat in parentheses", "SELECT (A || B) || C FROM T",
              {"SELECT ORA_CONCAT((ORA_CONCAT(A, B)), C) FROM T"}}),
     caseName);
@@ -112,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
               "DELETE FROM \"NOVRA.T\" WHERE A = (1)", "SELECT local_proc()"}},
         Case{"empty text", "  \n ", {}}),
     caseName);
+
+TEST(TranslatorLimits, AbsurdNestingIsRefused)
+{
+    const QString deep = QStringLiteral("SELECT ") + QString(500, QLatin1Char('(')) + QStringLiteral("1") +
+                         QString(500, QLatin1Char(')')) + QStringLiteral(" FROM DUAL");
+    EXPECT_THROW(OracleTranslator().translate(deep), DatabaseError);
+    const QString fine = QStringLiteral("SELECT ") + QString(50, QLatin1Char('(')) + QStringLiteral("1 / 2") +
+                         QString(50, QLatin1Char(')')) + QStringLiteral(" FROM DUAL");
+    EXPECT_EQ(OracleTranslator().translate(fine).value(0).count(QStringLiteral("* 1.0 /")), 1);
+}
 
 TEST(TranslatorNames, MappingIsReversible)
 {

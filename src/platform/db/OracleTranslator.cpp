@@ -1,5 +1,6 @@
 #include "OracleTranslator.h"
 
+#include "DatabaseError.h"
 #include "SqlParams.h"
 #include "SqlTokenizer.h"
 
@@ -39,6 +40,26 @@ QString sqlQuote(const QString &s)
     QString t = s;
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// Whether a quoted token ends with its closing quote.
+bool closedQuote(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    const QChar q = t.at(0);
+    int i = 1;
+    while (i < t.size()) {
+        if (t.at(i) == q) {
+            if (i + 1 < t.size() && t.at(i + 1) == q) {
+                i += 2;
+                continue;
+            }
+            return i == t.size() - 1;
+        }
+        ++i;
+    }
+    return false;
 }
 
 QString unquote(const Token &t)
@@ -154,40 +175,64 @@ private:
         if (sig.empty())
             return;
         const Token &first = t_[sig[0]];
-        if (first.isWord("SET") && sig.size() >= 3 && t_[sig[1]].isWord("ROLE")) {
-            out << setRole(sig, e);
+        if (isSetRole(sig)) {
+            out << setRole(sig);
             return;
         }
         if (inBlock && sig.size() == 1 && first.isWord("NULL"))
             return; // PL/SQL's empty statement
         if (inBlock && isProcedureCall(sig)) {
-            out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true).trimmed();
+            out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true);
             return;
         }
         deleteFix_ = -1;
         if (first.isWord("DELETE") && (sig.size() < 2 || !t_[sig[1]].isWord("FROM")))
             deleteFix_ = sig[0];
-        out << translateRange(b, e, false).trimmed();
+        // Drop surrounding white space tokens (never text of a literal).
+        while (t_[b].kind == TokenKind::Space)
+            ++b;
+        while (t_[e - 1].kind == TokenKind::Space)
+            --e;
+        out << translateRange(b, e, false);
     }
 
-    QString setRole(const std::vector<int> &sig, int e) const
+    // "SET ROLE role [IDENTIFIED BY password]" with a plain role name and a
+    // one-token password; anything else is left to fail as it would.
+    bool isSetRole(const std::vector<int> &sig) const
+    {
+        if (sig.size() < 3 || !t_[sig[0]].isWord("SET") || !t_[sig[1]].isWord("ROLE"))
+            return false;
+        const Token &role = t_[sig[2]];
+        if (role.kind != TokenKind::Word && !(role.kind == TokenKind::QuotedIdent && closedQuote(role.text)))
+            return false;
+        if (sig.size() == 3)
+            return true;
+        if (sig.size() < 6 || !t_[sig[3]].isWord("IDENTIFIED") || !t_[sig[4]].isWord("BY"))
+            return false;
+        const Token &pwd = t_[sig[5]];
+        if (pwd.kind == TokenKind::String || pwd.kind == TokenKind::QuotedIdent)
+            return sig.size() == 6 && closedQuote(pwd.text);
+        // Letters and digits written together ("1AB2" is a number and a word).
+        for (size_t i = 5; i < sig.size(); ++i) {
+            const Token &t = t_[sig[i]];
+            if ((t.kind != TokenKind::Word && t.kind != TokenKind::Number) || (i > 5 && sig[i] != sig[i - 1] + 1))
+                return false;
+        }
+        return true;
+    }
+
+    QString setRole(const std::vector<int> &sig) const
     {
         const Token &roleTok = t_[sig[2]];
         const QString role = roleTok.kind == TokenKind::QuotedIdent ? unquote(roleTok) : roleTok.text.toUpper();
-        QString pwd;
-        bool hasPwd = false;
-        if (sig.size() >= 6 && t_[sig[3]].isWord("IDENTIFIED") && t_[sig[4]].isWord("BY")) {
-            hasPwd = true;
-            if (sig.size() == 6 && (t_[sig[5]].kind == TokenKind::String || t_[sig[5]].kind == TokenKind::QuotedIdent)) {
-                pwd = unquote(t_[sig[5]]);
-            } else {
-                for (int k = sig[5]; k < e; ++k)
-                    pwd += t_[k].text;
-                pwd = pwd.trimmed();
-            }
+        QString pwd = QStringLiteral("NULL");
+        if (sig.size() > 3) {
+            pwd.clear();
+            for (size_t i = 5; i < sig.size(); ++i)
+                pwd += unquote(t_[sig[i]]);
+            pwd = sqlQuote(pwd);
         }
-        return QStringLiteral("SELECT NOVRA__SET_ROLE(%1, %2)")
-            .arg(sqlQuote(role), hasPwd ? sqlQuote(pwd) : QStringLiteral("NULL"));
+        return QStringLiteral("SELECT NOVRA__SET_ROLE(%1, %2)").arg(sqlQuote(role), pwd);
     }
 
     bool isChainPart(int k) const
@@ -212,6 +257,17 @@ private:
         return false;
     }
 
+    // '' is NULL; keep it apart from a neighbouring word or number.
+    QString emptyLiteral(int k) const
+    {
+        auto sticks = [this](int i) {
+            return i >= 0 && i < int(t_.size()) &&
+                   (t_[i].kind == TokenKind::Word || t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Param);
+        };
+        return (sticks(k - 1) ? QStringLiteral(" ") : QString()) + QStringLiteral("NULL") +
+               (sticks(k + 1) ? QStringLiteral(" ") : QString());
+    }
+
     Elem divideOp(int k, int end) const
     {
         const bool spaceBefore = k > 0 && t_[k - 1].kind == TokenKind::Space;
@@ -224,6 +280,13 @@ private:
     // Translates tokens [b, e). forceCall turns a name at b into a call.
     QString translateRange(int b, int e, bool forceCall)
     {
+        // Each parenthesis or CASE level recurses once; bound the depth.
+        if (++depth_ > kMaxDepth)
+            throw DatabaseError(QStringLiteral("SQL statement nested too deeply"));
+        struct Leave {
+            int &d;
+            ~Leave() { --d; }
+        } leave{depth_};
         std::vector<Elem> el;
         int prevSigTok = -1;
         int k = b;
@@ -237,7 +300,10 @@ private:
                 ++k;
                 break;
             case TokenKind::String:
-                el.push_back({Cls::Unit, t.text == QLatin1String("''") ? QStringLiteral("NULL") : t.text, {}});
+                // An unterminated literal runs to the end: nothing may be
+                // written after it, so it never becomes an operand.
+                el.push_back({closedQuote(t.text) ? Cls::Unit : Cls::Other,
+                              t.text == QLatin1String("''") ? emptyLiteral(k) : t.text, {}});
                 ++k;
                 break;
             case TokenKind::Number:
@@ -258,7 +324,7 @@ private:
                     QString s = QStringLiteral("(") + translateRange(k + 1, close, false);
                     if (close < e)
                         s += QLatin1Char(')');
-                    el.push_back({Cls::Unit, s, {}});
+                    el.push_back({close < e ? Cls::Unit : Cls::Other, s, {}});
                     k = close + 1;
                 } else if (t.isOp("||") || t.isOp("+") || t.isOp("-") || t.isOp("*")) {
                     el.push_back({Cls::Arith, t.text, t.text});
@@ -291,7 +357,7 @@ private:
                 QString s = t.text + translateRange(k + 1, end, false);
                 if (end < e)
                     s += t_[end].text;
-                el.push_back({Cls::Unit, s, {}});
+                el.push_back({end < e ? Cls::Unit : Cls::Other, s, {}});
                 return end + 1;
             }
             QString s = up == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : t.text;
@@ -353,6 +419,7 @@ private:
             s += QStringLiteral(".*");
         if (needParens)
             s += QStringLiteral("()");
+        bool complete = true;
         if (call) {
             // The call's argument list belongs to the same operand.
             for (int p = j; p < after; ++p)
@@ -361,9 +428,13 @@ private:
             s += QStringLiteral("(") + translateRange(after + 1, close, false);
             if (close < e)
                 s += QLatin1Char(')');
+            complete = close < e;
             j = close + 1;
         }
-        el.push_back({Cls::Unit, s, {}});
+        const Token &lastPart = t_[parts.back()];
+        if (lastPart.kind == TokenKind::QuotedIdent && !closedQuote(lastPart.text))
+            complete = false;
+        el.push_back({complete ? Cls::Unit : Cls::Other, s, {}});
         return j;
     }
 
@@ -473,6 +544,8 @@ private:
     const std::vector<Token> &t_;
     const std::function<bool(const QString &)> &isFunction_;
     int deleteFix_ = -1;
+    int depth_ = 0;
+    static constexpr int kMaxDepth = 200;
 };
 
 } // namespace

@@ -7,10 +7,6 @@
 
 namespace novra::db {
 
-struct TranslatedStatement {
-    QString sql;                  // one SQLite statement, "?NNN" placeholders already in place or ":NAME" kept
-};
-
 class OracleTranslator {
 public:
     // isFunction tells whether an upper-case SQLite function name (for
@@ -20,6 +16,8 @@ public:
 
     // One Oracle statement or one "BEGIN ...; ...; END;" block in, one or
     // more SQLite statements out (a block becomes its statements in order).
+    // Text inside string literals never changes. Throws DatabaseError only
+    // for absurdly deep nesting of parentheses or CASE.
     QStringList translate(const QString &oracleSql) const;
 
     // Name mapping used for tables and views: NOVRA_VEN.PRODUTO -> "NOVRA_VEN.PRODUTO";

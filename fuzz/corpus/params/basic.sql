@@ -1,0 +1,1 @@
+SELECT * FROM V WHERE A = :P_LINHA AND B = :p_linha AND C = ':NO'

@@ -1,0 +1,1 @@
+select NOVRA.PKG_NOVRA.Get_Empresa EMPRESA, SYSDATE "Data", user from dual where '' is null
