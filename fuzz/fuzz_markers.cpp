@@ -6,6 +6,8 @@
 #include "platform/db/SqlParams.h"
 
 #include <QSet>
+#include "FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +15,6 @@
 using namespace novra::db;
 
 namespace {
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // No name ends with another one, as in the real templates.
 const char *const kNames[] = {"P_LINHA", "P_DATA", "P_DATA_BASE", "SEM_CONTRATO", "P_CAMARA"};

@@ -4,21 +4,13 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/SqlTokenizer.h"
 
+#include "FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 
 using namespace novra::db;
-
-namespace {
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property failed: %s\n", what);
-        std::abort();
-    }
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

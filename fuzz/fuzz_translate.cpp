@@ -5,6 +5,8 @@
 #include "platform/db/OracleTranslator.h"
 #include "platform/db/SqlTokenizer.h"
 
+#include "FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +14,6 @@
 using namespace novra::db;
 
 namespace {
-
-void check(bool ok, const char *what, const QString &detail = {})
-{
-    if (!ok) {
-        std::fprintf(stderr, "property failed: %s %s\n", what, detail.toUtf8().constData());
-        std::abort();
-    }
-}
 
 QStringList literals(const QString &sql)
 {
