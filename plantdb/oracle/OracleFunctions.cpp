@@ -60,7 +60,14 @@ NlsSettings withNlsParams(NlsSettings nls, const Value &v)
 int compareAs(bool numeric, const Value &a, const Value &b, const NlsSettings &nls)
 {
     if (numeric) {
-        const double x = *toNumber(a, nls), y = *toNumber(b, nls);
+        if (a.kind == Kind::Integer && b.kind == Kind::Integer)
+            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        double x = *toNumber(a, nls), y = *toNumber(b, nls);
+        if (x != y) {
+            // Oracle's NUMBER is decimal: 0.1 + 0.2 equals 0.3 there.
+            x = roundDecimal(x, 400);
+            y = roundDecimal(y, 400);
+        }
         return x < y ? -1 : x > y ? 1 : 0;
     }
     const QString x = *toText(a, nls), y = *toText(b, nls);

@@ -48,6 +48,8 @@ TEST(OracleFunctions, DecodeMatchesNullAndComparesInTheFirstSearchType)
         {"DECODE(1, 1, 10, 'x')", "10"},
         {"DECODE(5, 1, 'a', 5)", "'5'"},
         {"DECODE(7, 1, 'a', 2, 'b', 3, 'c', 4, 'd', 7, 'g', 'z')", "'g'"},
+        {"DECODE(0.1 + 0.2, 0.3, 'igual', 'diferente')", "'igual'"},
+        {"DECODE(9007199254740993, 9007199254740992, 'igual', 'diferente')", "'diferente'"},
         {"DECODE('A', 1, 'x')", "ERROR: ORA-01722"},
         {"DECODE(1, 1)", "ERROR: ORA-00938"},
     });
