@@ -62,7 +62,9 @@ public:
     DataPipeline *pipeline = nullptr;
     QString displayFormat;
     bool blankWhenZero = false;
-    bool suppressRepeated = false;    // blank when the text equals the previous row's
+    // Blank when the text equals the previous row's; prints again after a
+    // group break and at the top of a page.
+    bool suppressRepeated = false;
 };
 
 enum class CalcType { Sum, Count };

@@ -20,6 +20,9 @@ enum class Orientation { Portrait, Landscape };
 // Paper size in millimetres for the orientation (A4 portrait 210 x 297).
 QSizeF paperSizeMm(PaperSize paper, Orientation orientation);
 
+// Some layouts give their positions in inches.
+constexpr double inchesToMm(double inches) { return inches * 25.4; }
+
 enum class HAlign { Left, Center, Right };
 
 struct FontSpec {

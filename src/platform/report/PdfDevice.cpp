@@ -34,7 +34,7 @@ QPageSize pageSizeOf(const Report &report)
 
 } // namespace
 
-void PdfDevice::print(Report &report, const QString &fileName)
+int PdfDevice::print(Report &report, const QString &fileName)
 {
     const int total = report.usesPageCount() ? ReportGenerator::countPages(report) : 0;
     QFile file(fileName);
@@ -61,6 +61,7 @@ void PdfDevice::print(Report &report, const QString &fileName)
         throw;
     }
     painter.end();
+    return gen.pagesProduced();
 }
 
 } // namespace novra::report

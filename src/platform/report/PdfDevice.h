@@ -11,8 +11,9 @@ class Report;
 
 class PdfDevice {
 public:
-    // Throws std::runtime_error when the file cannot be written.
-    static void print(Report &report, const QString &fileName);
+    // Returns the number of pages written. Throws std::runtime_error when
+    // the file cannot be written.
+    static int print(Report &report, const QString &fileName);
 };
 
 } // namespace novra::report

@@ -55,7 +55,7 @@ int QueryPipeline::fieldIndex(const QString &name) const
 
 novra::db::Variant QueryPipeline::value(int fieldIndex) const
 {
-    if (eof() || fieldIndex < 0 || fieldIndex >= query_.fieldCount())
+    if (eof() || fieldIndex < 0 || fieldIndex >= query_.fieldNames().size())
         return {};
     return query_.value(query_.recNo(), fieldIndex);
 }

@@ -127,6 +127,7 @@ struct ReportGenerator::Impl {
     double printDays = 0;
     std::vector<OpenGroup> open;
     std::unique_ptr<Level> main;
+    std::vector<Level *> levels;   // the report and the sub-reports running inside it
 
     Impl(Report &r, PageSink &s) : report(r), sink(s) {}
 
@@ -163,6 +164,9 @@ struct ReportGenerator::Impl {
         y = report.margins.top;
         bodyBottom = page.sizeMm.height() - report.margins.bottom - footerHeight();
         bodyTop = y;
+        // A repeated value prints again at the top of a page.
+        for (Level *L : levels)
+            L->lastText.clear();
         inPageSetup = true;
         if (Band *ph = report.band(BandKind::PageHeader))
             printBand(*ph, *main, report.margins.left);
@@ -408,16 +412,24 @@ struct ReportGenerator::Impl {
     void runSubReports(Band &band, std::vector<Prepared> &prep, Level &L, double x, double top, int bandPage)
     {
         QHash<const SubReport *, double> endOf;
+        // Where the band ends: the lowest point reached on the last page it uses.
         double end = y;
-        // Sub-reports in dependency order: one that follows another runs after it.
-        std::vector<Prepared *> subs;
+        int endPage = pageNo;
+        auto reach = [&](double bottom) {
+            if (pageNo > endPage) {
+                endPage = pageNo;
+                end = bottom;
+            } else {
+                end = std::max(end, bottom);
+            }
+        };
+        std::vector<Prepared *> pending;
         for (Prepared &p : prep)
             if (p.element->kind() == ElementKind::SubReport)
-                subs.push_back(&p);
-        std::stable_sort(subs.begin(), subs.end(), [](const Prepared *a, const Prepared *b) { return a->top < b->top; });
-        std::vector<Prepared *> pending = subs;
-        int guard = 0;
-        while (!pending.empty() && guard++ < 1000) {
+                pending.push_back(&p);
+        std::stable_sort(pending.begin(), pending.end(), [](const Prepared *a, const Prepared *b) { return a->top < b->top; });
+        // A sub-report that follows another runs after it.
+        for (int round = 0; !pending.empty() && round < 64; ++round) {
             for (auto it = pending.begin(); it != pending.end();) {
                 Prepared *p = *it;
                 double startY;
@@ -434,7 +446,7 @@ struct ReportGenerator::Impl {
                 y = std::max(startY, pageNo == bandPage ? top : bodyTop);
                 runLevelToEnd(sub->report(), x + sub->rect.left(), sub);
                 endOf.insert(sub, y);
-                end = std::max(end, y + std::max(0.0, band.heightMm - sub->rect.bottom()));
+                reach(y + std::max(0.0, band.heightMm - sub->rect.bottom()));
                 it = pending.erase(it);
             }
         }
@@ -447,7 +459,7 @@ struct ReportGenerator::Impl {
             Prepared shifted = p;
             shifted.top = 0;
             place(shifted, x, y);
-            end = std::max(end, y + p.height);
+            reach(y + p.height);
         }
         y = end;
     }
@@ -498,6 +510,11 @@ struct ReportGenerator::Impl {
             r.beforePrint(r);
         Level L;
         initLevel(L, r, originX, sub);
+        levels.push_back(&L);
+        struct Pop {
+            std::vector<Level *> &v;
+            ~Pop() { v.pop_back(); }
+        } pop{levels};
         if (!beginLevel(L))
             return;
         while (rowStep(L)) {
@@ -531,6 +548,7 @@ struct ReportGenerator::Impl {
     {
         Group &G = *L.rep->groups()[size_t(g)];
         L.groupValues[size_t(g)] = field(L, &G, nullptr, G.breakField);
+        L.lastText.clear();   // a new group prints its first values again
         for (DBCalc *c : L.calcs)
             if (c->resetGroup == &G)
                 c->value_ = 0;
@@ -684,6 +702,7 @@ void ReportGenerator::start()
         if (d->report.beforePrint)
             d->report.beforePrint(d->report);
         d->main = std::make_unique<Level>();
+        d->levels.assign(1, d->main.get());
         d->initLevel(*d->main, d->report, d->report.margins.left, nullptr);
         d->beginPage();
         d->phase = d->beginLevel(*d->main) ? Impl::Phase::Rows : Impl::Phase::Summary;

@@ -70,7 +70,10 @@ void ScreenDevice::runSlice()
     const bool firstPagePending = pages_.empty();
     try {
         do {
-            if (!gen_->step()) {
+            const bool more = gen_->step();
+            if (!running_)
+                return;   // cancelled by a receiver of pageAdded
+            if (!more) {
                 complete_ = gen_->done();
                 total_ = int(pages_.size());
                 stop(complete_ ? tr("%1 página(s)").arg(total_) : tr("Cancelado: %1 página(s)").arg(pages_.size()));

@@ -8,6 +8,10 @@
 //   ScreenDevice dev(report);
 //   connect(&dev, &ScreenDevice::pageAdded, viewer, ...);
 //   dev.start();
+//
+// A report runs one generation at a time (sums and group state live in the
+// report): before printing from the preview, let the screen generation end
+// (generateAll() finishes it) or cancel it.
 #include "PageSink.h"
 #include <QObject>
 #include <QString>

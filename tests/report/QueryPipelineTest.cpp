@@ -1,0 +1,126 @@
+// A report over a dataset-layer query: group breaks, footers on the last row
+// of their group, a sub-report whose query a band event re-opens per row.
+#include "ReportTestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/report/QueryPipeline.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace novra::report;
+using namespace reporttest;
+using novra::db::Database;
+using novra::db::Query;
+
+namespace {
+
+class QueryReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("plant.db")).toUtf8().constData(), &host), SQLITE_OK);
+        char *err = nullptr;
+        ASSERT_EQ(sqlite3_exec(host,
+                               "CREATE TABLE DUAL(DUMMY TEXT); INSERT INTO DUAL VALUES ('X');"
+                               "CREATE TABLE ESTOQUE(CAMARA VARCHAR2(10), PRODUTO NUMBER(6), PESO NUMBER(12,3));"
+                               "INSERT INTO ESTOQUE VALUES ('C1', 10, 100.25), ('C1', 11, 50), ('C2', 10, 7.125);"
+                               "CREATE TABLE ETIQUETA(PRODUTO NUMBER(6), CAIXA NUMBER(9));"
+                               "INSERT INTO ETIQUETA VALUES (10, 1001), (10, 1002), (11, 1101);",
+                               nullptr, nullptr, &err),
+                  SQLITE_OK)
+            << (err ? err : "");
+        db = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        db->attach(host);
+    }
+    void TearDown() override
+    {
+        db.reset();
+        sqlite3_close(host);
+    }
+    QTemporaryDir dir;
+    sqlite3 *host = nullptr;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(QueryReport, WalksTheQueryWithGroupsSumsAndAReopenedSubQuery)
+{
+    Query main;
+    main.setSqlText(QStringLiteral("SELECT CAMARA, PRODUTO, PESO FROM ESTOQUE ORDER BY CAMARA, PRODUTO"));
+    main.open();
+    Query labels;
+    labels.setSqlText(QStringLiteral("SELECT CAIXA FROM ETIQUETA WHERE PRODUTO = :PRODUTO ORDER BY CAIXA"));
+    QueryPipeline mainPipe(main, QStringLiteral("ppDBPipeline_Camara"));
+    QueryPipeline labelPipe(labels);
+
+    Report r;
+    r.pipeline = &mainPipe;
+    Group &g = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("CAMARA"));
+    g.header().heightMm = 5;
+    g.header().add<DBText>(QStringLiteral("cam"), {0, 0, 20, 4}).dataField = QStringLiteral("camara");
+    r.detail().heightMm = 5;
+    r.detail().dynamicHeight = true;
+    r.detail().add<DBText>(QStringLiteral("prod"), {0, 0, 20, 4}).dataField = QStringLiteral("PRODUTO");
+    auto &peso = r.detail().add<DBText>(QStringLiteral("peso"), {30, 0, 20, 4});
+    peso.dataField = QStringLiteral("PESO");
+    peso.displayFormat = QStringLiteral("#,0.000;-#,0.000");
+    auto &sub = r.detail().add<SubReport>(QStringLiteral("ppSRCamara"), {0, 5, 190, 4});
+    sub.columnPositionsMm = {6.35, 55.674, 104.999, 154.323};
+    sub.report().pipeline = &labelPipe;
+    sub.report().printWhenEmpty = false;
+    sub.report().detail().heightMm = 4;
+    sub.report().detail().add<DBText>(QStringLiteral("cx"), {0, 0, 30, 4}).dataField = QStringLiteral("CAIXA");
+    r.detail().beforePrint = [&](Band &) {
+        labels.close();
+        labels.paramByName(QStringLiteral("PRODUTO")).setValue(main.fieldByName(QStringLiteral("PRODUTO")).value());
+        labels.open();
+    };
+    QStringList footerSaw;
+    g.footer().heightMm = 5;
+    g.footer().beforePrint = [&](Band &) { footerSaw << main.fieldByName(QStringLiteral("PRODUTO")).asString(); };
+    auto &sum = g.footer().add<DBCalc>(QStringLiteral("soma"), {30, 0, 20, 4});
+    sum.dataField = QStringLiteral("PESO");
+    sum.resetGroup = &g;
+    sum.displayFormat = QStringLiteral("#,0.000;-#,0.000");
+
+    EXPECT_EQ(lineList(generate(r)), QStringList({"C1", "10 100,250", "1001 1002", "11 50,000", "1101", "150,250",
+                                                  "C2", "10 7,125", "1001 1002", "7,125"}));
+    EXPECT_EQ(footerSaw, QStringList({"11", "10"}));
+}
+
+TEST_F(QueryReport, ClosedOrEmptyQueryIsAnEmptyPipeline)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT CAMARA FROM ESTOQUE WHERE 1 = 0"));
+    QueryPipeline p(q);
+    p.first();
+    EXPECT_TRUE(p.eof());
+    EXPECT_EQ(p.fieldIndex(QStringLiteral("CAMARA")), -1);
+    q.open();
+    p.first();
+    EXPECT_TRUE(p.eof());
+    EXPECT_TRUE(p.value(QStringLiteral("CAMARA")).isNull());
+}
+
+TEST_F(QueryReport, PositionsComeBackAfterTheEnd)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT PRODUTO FROM ESTOQUE ORDER BY PESO"));
+    q.open();
+    QueryPipeline p(q);
+    p.first();
+    p.next();
+    p.next();
+    const int last = p.position();
+    p.next();
+    ASSERT_TRUE(p.eof());
+    const int past = p.position();
+    p.moveTo(last);
+    EXPECT_FALSE(p.eof());
+    EXPECT_EQ(p.value(QStringLiteral("produto")).toInt32(), 10);   // the heaviest row
+    p.moveTo(past);
+    EXPECT_TRUE(p.eof());
+}
+
+} // namespace
