@@ -147,6 +147,9 @@ QString formatNumber(double value, const QString &format, const NlsSettings &nls
             const int lastZero = int(m.fracPattern.lastIndexOf(QLatin1Char('0')));
             while (frac.size() > lastZero + 1 && frac.endsWith(QLatin1Char('0')))
                 frac.chop(1);
+            // Nothing left to show: Oracle prints zero as "0." here.
+            if (frac.isEmpty() && body.trimmed().isEmpty() && intPositions > 0)
+                body[body.size() - 1] = QLatin1Char('0');
         }
         body += m.decimalChar + frac;
     }
