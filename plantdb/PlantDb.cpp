@@ -27,7 +27,11 @@ int autoExtensionEntry(sqlite3 *db, const char **, const struct sqlite3_api_rout
         prepareConnection(db);
     } catch (...) {
         // Not a database we can read yet (foreign or locked file): the
-        // functions are registered; whoever opened it sees the error on use.
+        // functions are registered; whoever opened it sees the error on use,
+        // or calls prepareConnection again. SQLite fails the open itself when
+        // the connection's last error is left set, so clear it with a
+        // statement that reads no schema.
+        sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
     }
     return SQLITE_OK;
 }

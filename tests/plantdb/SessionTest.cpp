@@ -129,3 +129,21 @@ TEST(PrepareConnection, IsIdempotentAndKeepsTheSession)
     EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.NOVRA_SESSION\""), "1");
     EXPECT_EQ(value(db, "SELECT COUNT(*) FROM DUAL"), "1");
 }
+
+TEST_F(TwoSessions, ConnectionOpenedWhileLockedGetsItsSessionTablesWhenPreparedAgain)
+{
+    exec(a, "CREATE TABLE T (X)");
+    exec(a, "BEGIN EXCLUSIVE");
+    exec(a, "INSERT INTO T VALUES (1)");
+    sqlite3 *late = nullptr;
+    // The open itself succeeds; only the session tables have to wait.
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("sessions.db"))).constData(), &late),
+              SQLITE_OK);
+    sqlite3_busy_timeout(late, 0);
+    EXPECT_THROW(novra::plantdb::prepareConnection(late), std::runtime_error);
+    exec(a, "COMMIT");
+    novra::plantdb::prepareConnection(late);
+    EXPECT_EQ(value(late, "SELECT COUNT(*) FROM \"NOVRA.CLAUSULA_IN\""), "0");
+    EXPECT_EQ(value(late, "SELECT COUNT(*) FROM T"), "1");
+    sqlite3_close(late);
+}
