@@ -181,6 +181,27 @@ TEST_F(QueryOnSqlite, CursorAndInMemoryEdits)
     EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("dois"));
 }
 
+TEST_F(QueryOnSqlite, FieldReferencesSurviveReopening)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT ID, NOME FROM T WHERE ID = :ID"));
+    q.paramByName(QStringLiteral("ID")).setAsInteger(1);
+    q.open();
+    Field &nome = q.fieldByName(QStringLiteral("NOME"));
+    EXPECT_EQ(nome.asString(), QStringLiteral("um"));
+    q.close();
+    EXPECT_TRUE(nome.isNull());
+    q.paramByName(QStringLiteral("ID")).setAsInteger(2);
+    q.open();
+    EXPECT_EQ(&q.fieldByName(QStringLiteral("nome")), &nome);
+    EXPECT_EQ(nome.asString(), QStringLiteral("dois"));
+    q.setSqlText(QStringLiteral("SELECT NOME AS OUTRO, ID FROM T WHERE ID = 1"));
+    q.open();
+    EXPECT_TRUE(nome.isNull());                     // its column is gone
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(q.fieldCount(), 2);
+}
+
 TEST_F(QueryOnSqlite, BeforeOpenMayRewriteTheTextAndAfterOpenSeesRows)
 {
     Query q;

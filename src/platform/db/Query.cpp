@@ -377,9 +377,24 @@ void Query::run(bool fetch)
     columns_ = columns;
     columnTypes_ = types;
     rows_ = std::move(rows);
-    fields_.clear();
-    for (int c = 0; c < columns_.size(); ++c)
-        fields_.push_back(std::make_unique<Field>(columns_.at(c), columnTypes_[size_t(c)], this, c));
+    // A Field stays the same object for the query's whole life, so a
+    // reference taken before a reopen keeps working (by name).
+    for (int c = 0; c < columns_.size(); ++c) {
+        std::unique_ptr<Field> f;
+        for (auto it = retired_.begin(); it != retired_.end(); ++it) {
+            if ((*it)->name_.compare(columns_.at(c), Qt::CaseInsensitive) == 0) {
+                f = std::move(*it);
+                retired_.erase(it);
+                break;
+            }
+        }
+        if (!f)
+            f = std::make_unique<Field>(columns_.at(c), columnTypes_[size_t(c)], this, c);
+        f->name_ = columns_.at(c);
+        f->type_ = columnTypes_[size_t(c)];
+        f->column_ = c;
+        fields_.push_back(std::move(f));
+    }
     active_ = true;
     db.registerQuery(this);
     registeredWith_ = &db;
@@ -393,6 +408,10 @@ void Query::close()
         registeredWith_ = nullptr;
     }
     active_ = false;
+    for (auto &f : fields_) {
+        f->column_ = -1;   // reads null until the next open
+        retired_.push_back(std::move(f));
+    }
     fields_.clear();
     rows_.clear();
     columns_.clear();

@@ -63,8 +63,9 @@ public:
     QString databaseName() const { return databaseName_; }
     void setDatabaseName(const QString &alias);
 
-    // SQL text. Setting it rebuilds the parameter list and keeps the values
-    // of names that survive. Only while closed.
+    // SQL text. Setting it closes the query and rebuilds the parameter list,
+    // keeping the values of names that survive and bringing back the values
+    // of names that return.
     const QStringList &sql() const { return sql_; }
     QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
     void setSql(const QStringList &lines);
@@ -104,7 +105,9 @@ public:
     int recNo() const;                            // 0-based index of the current row, -1 when empty
     void moveTo(int row);
 
-    // Fields of the current row.
+    // Fields of the current row. A Field reference stays valid for the
+    // query's life: after a reopen it reads the column of the same name, and
+    // null while the query is closed or the column is gone.
     int fieldCount() const;
     Field &field(int index);
     Field &fieldByName(const QString &name);      // case-insensitive; throws DatabaseError when absent
@@ -143,6 +146,7 @@ private:
     std::vector<FieldType> columnTypes_;
     std::vector<std::vector<Variant>> rows_;
     std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<std::unique_ptr<Field>> retired_;   // fields of earlier opens, kept alive
     Variant nullValue_;
     int row_ = -1;
     bool eof_ = true;
