@@ -66,10 +66,10 @@ public:
         int slaughterDays = 0;
         for (double d = first; d <= last; d += 1)
             slaughterDays += isSlaughterDay(d) ? 1 : 0;
-        // About thirteen and a half labels come from each carcass: its own, its
-        // quarters, the cut boxes of the deboned quarters, offal and by-products.
+        // About fifteen labels come from each carcass: its own, its quarters,
+        // the cut boxes of the deboned quarters, offal and by-products.
         const double labelsPerDay = double(std::max(ctx_.options.labels, 1)) / std::max(slaughterDays, 1);
-        const int carcassesPerDay = std::max(2, int(std::lround(labelsPerDay / 13.5)));
+        const int carcassesPerDay = std::max(2, int(std::lround(labelsPerDay / 15.0)));
         const Company companies[] = {
             {ids::kMatriz, ids::kAbateMatriz, ids::kAlmoxMatriz, ids::kCamResfriamento2, ids::kCamEstocagem, 1234, 0.6},
             {ids::kFilial, ids::kAbateFilial, ids::kAlmoxFilial, ids::kCamTunel, ids::kCamFilial, 2468, 0.4},

@@ -22,6 +22,22 @@ void exec(sqlite3 *db, const char *sql)
     }
 }
 
+int pragmaValue(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *st = nullptr;
+    int value = 0;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+void setCache(sqlite3 *db, int pages)
+{
+    const std::string sql = "PRAGMA cache_size = " + std::to_string(pages);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 void generateDemo(sqlite3 *db, const DemoOptions &options)
@@ -34,6 +50,10 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
     // Bigger plants have a longer history rather than an unrealistic daily output.
     const int days = std::clamp(options.labels / 3000, 15, 365);
 
+    // A big plant is written much faster with a page cache that holds the
+    // indexes being filled; the caller's setting comes back afterwards.
+    const int oldCache = pragmaValue(db, "PRAGMA cache_size");
+    exec(db, "PRAGMA cache_size = -65536");
     exec(db, "SAVEPOINT generate_demo");
     try {
         demo::Context ctx(db, options);
@@ -43,10 +63,14 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
         demo::addRolePassword(ctx);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO generate_demo; RELEASE generate_demo", nullptr, nullptr, nullptr);
+        setCache(db, oldCache);
         throw;
     }
     exec(db, "RELEASE generate_demo");
+    // Statistics for the query planner; sampled, which is plenty for choosing indexes.
+    exec(db, "PRAGMA analysis_limit = 2000");
     exec(db, "ANALYZE");
+    setCache(db, oldCache);
 }
 
 } // namespace novra::plantdb

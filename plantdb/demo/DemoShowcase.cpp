@@ -29,7 +29,7 @@ public:
         int64_t lot = slaughterLot(kMatriz, a, 4);
         // A male weighed band by band, quartered next day. Band 1: the hindquarter is
         // shipped, the forequarter deboned in three weighings, the flank kept.
-        Carcass c1 = carcass(kMatriz, a, lot, ids::kBovinoMacho, 130.0, 128.0);
+        Carcass c1 = carcass(kMatriz, a, lot, ids::kBovinoMacho, 130.0, 128.0, a + 1 + at8);
         quarter(c1, 1, 1, ids::kTraseiroBoi, 62.0, a + 1 + at8, Fate::shipped(a + 2 + at10, 61.5));
         quarter(c1, 1, 3, ids::kDianteiroBoi, 50.0, a + 1 + at8, Fate::deboned(a + 2 + at9, {20.0, 15.5, 14.0}));
         quarter(c1, 1, 2, ids::kPaBoi, 18.0, a + 1 + at8, Fate::kept());
@@ -39,22 +39,22 @@ public:
         quarter(c1, 2, 3, ids::kDianteiroBoi, 49.0, a + 1 + at10 + 0.02, Fate::kept());
         // A male whose band 1 is quartered after the production base date and its
         // hindquarter shipped before the end of the consumption base date.
-        Carcass c2 = carcass(kMatriz, a, lot, ids::kBovinoMacho, 126.0, 125.0);
+        Carcass c2 = carcass(kMatriz, a, lot, ids::kBovinoMacho, 126.0, 125.0, a + 3 + at8);
         quarter(c2, 1, 1, ids::kTraseiroBoi, 63.0, a + 3 + at8, Fate::shipped(a + 3 + at15, 63.0));
         quarter(c2, 1, 3, ids::kDianteiroBoi, 51.0, a + 3 + at8, Fate::kept());
         // A buffalo weighed once, not quartered yet, and one quartered (band 1, two pieces per lot).
         carcass(kMatriz, a, lot, ids::kBubalino, 250.0, 0.0);
-        Carcass c4 = carcass(kMatriz, a, lot, ids::kBubalino, 240.0, 0.0);
+        Carcass c4 = carcass(kMatriz, a, lot, ids::kBubalino, 240.0, 0.0, a + 1 + at8);
         quarter(c4, 1, 1, ids::kTraseiroBoi, 124.0, a + 1 + at8, Fate::kept());
         quarter(c4, 1, 3, ids::kDianteiroBoi, 100.0, a + 1 + at8, Fate::kept());
         // A female disqualified "GX": never to be quartered.
-        carcass(kMatriz, a, lot, ids::kBovinoFemea, 110.0, 108.0, "GX");
+        carcass(kMatriz, a, lot, ids::kBovinoFemea, 110.0, 108.0, OptReal(), "GX");
         // A veal calf: a species with no quartering at all on this date.
         carcass(kMatriz, a, lot, ids::kVitelo, 70.0, 69.0);
 
         // Filial on the same date: two companies on one slaughter date.
         lot = slaughterLot(kFilial, a, 1);
-        Carcass c7 = carcass(kFilial, a, lot, ids::kBovinoFemea, 112.0, 110.0);
+        Carcass c7 = carcass(kFilial, a, lot, ids::kBovinoFemea, 112.0, 110.0, a + 1 + at8);
         quarter(c7, 1, 1, ids::kTraseiroVaca, 52.0, a + 1 + at8, Fate::kept());
         quarter(c7, 1, 3, ids::kDianteiroVaca, 42.0, a + 1 + at8, Fate::kept());
         // a lot of a product without piece type: the quartering's type (PA) counts
@@ -63,7 +63,7 @@ public:
 
         // Matriz, second day: consumed only after the consumption base date.
         lot = slaughterLot(kMatriz, b, 1);
-        Carcass c8 = carcass(kMatriz, b, lot, ids::kBovinoMacho, 122.0, 121.0);
+        Carcass c8 = carcass(kMatriz, b, lot, ids::kBovinoMacho, 122.0, 121.0, b + 1 + at8);
         quarter(c8, 1, 1, ids::kTraseiroBoi, 60.0, b + 1 + at8, Fate::deboned(b + 3 + at9, {58.0}));
         quarter(c8, 1, 3, ids::kDianteiroBoi, 48.0, b + 1 + at8, Fate::shipped(b + 4 + at10, 48.5));
 
@@ -100,8 +100,9 @@ private:
         return lot;
     }
 
+    // quarteredAt: when the carcass left its chamber to be quartered, if it did.
     Carcass carcass(const Plant &p, double day, int64_t lot, int especie, double peso1, double peso2,
-                    const char *motivo = nullptr)
+                    OptReal quarteredAt = {}, const char *motivo = nullptr)
     {
         const bool once = especie == ids::kBubalino;
         const int64_t cp = ctx_.nextCarcaca++;
@@ -118,6 +119,9 @@ private:
             g.cancelado = 1;
             g.liberadoSaida = 1;
             g.dataSaida = day + 1.4;
+        } else if (quarteredAt) {
+            g.liberadoSaida = 1;
+            g.dataSaida = *quarteredAt;
         }
         ctx_.addLabel(g);
         return {p, day, especie, cp, reg, especie == ids::kBovinoFemea, once};
