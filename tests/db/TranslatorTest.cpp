@@ -118,11 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"empty text", "  \n ", {}}),
     caseName);
 
-TEST(TranslatorLimits, AbsurdNestingIsRefused)
+TEST(TranslatorLimits, AbsurdNestingAndControlFlowAreRefused)
 {
     const QString deep = QStringLiteral("SELECT ") + QString(500, QLatin1Char('(')) + QStringLiteral("1") +
                          QString(500, QLatin1Char(')')) + QStringLiteral(" FROM DUAL");
     EXPECT_THROW(OracleTranslator().translate(deep), DatabaseError);
+    EXPECT_THROW(OracleTranslator().translate(QStringLiteral("BEGIN X; END; COMMIT")), DatabaseError);
+    EXPECT_THROW(OracleTranslator().translate(QStringLiteral("BEGIN IF A THEN B; END IF; END;")), DatabaseError);
     const QString fine = QStringLiteral("SELECT ") + QString(50, QLatin1Char('(')) + QStringLiteral("1 / 2") +
                          QString(50, QLatin1Char(')')) + QStringLiteral(" FROM DUAL");
     EXPECT_EQ(OracleTranslator().translate(fine).value(0).count(QStringLiteral("* 1.0 /")), 1);

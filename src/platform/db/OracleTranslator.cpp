@@ -181,6 +181,12 @@ private:
         }
         if (inBlock && sig.size() == 1 && first.isWord("NULL"))
             return; // PL/SQL's empty statement
+        // Only flat blocks of statements and calls are run; a stray END
+        // would even commit on SQLite, so control flow is refused plainly.
+        static const char *const plsql[] = {"BEGIN", "END", "DECLARE", "IF", "LOOP", "FOR", "WHILE", "EXCEPTION", "ELSIF"};
+        for (const char *w : plsql)
+            if (inBlock && first.isWord(w))
+                throw DatabaseError(QStringLiteral("Unsupported PL/SQL in block: %1").arg(first.text));
         if (inBlock && isProcedureCall(sig)) {
             out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true);
             return;
