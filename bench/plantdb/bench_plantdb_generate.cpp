@@ -1,14 +1,58 @@
 // Builds a demo plant of a million labels (or argv[1]) into a temporary file
-// and prints how long it took and how big the file is.
+// and prints how long it took and how big the file is; then times the
+// quartered-pieces statements over one day and over a month of it.
 #include "plantdb/PlantDb.h"
+#include "plantdb/demo/DemoCalendar.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <sqlite3.h>
+
+namespace {
+
+QString statement(const char *file)
+{
+    QFile f(QStringLiteral(NOVRA_SOURCE_DIR "/src/reports/est024/sql/") + QLatin1String(file));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + f.fileName().toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+void timeStatements(int days)
+{
+    namespace demo = novra::plantdb::demo;
+    const double last = demo::dayNumber(demo::lastDay()) - 3;
+    const double first = last - days + 1;
+    for (const char *file : {"Q_Relatorio.sql", "Q_Resumo.sql", "Q_RecepcaoCompra.sql", "Q_ResumoRecepcaoCompra.sql"}) {
+        novra::db::Query q;
+        q.setSqlText(statement(file));
+        for (novra::db::Param &p : q.params()) {
+            const QString name = p.name.toUpper();
+            if (name == QLatin1String("DATA_INICIAL"))
+                p.setAsDateTime(first);
+            else if (name == QLatin1String("DATA_FINAL"))
+                p.setAsDateTime(file == std::string("Q_RecepcaoCompra.sql") ? first : last);
+            else if (name.startsWith(QLatin1String("DATA_BASE")))
+                p.setAsDateTime(last + 2);
+            else
+                p.setAsFloat(name == QLatin1String("QUEBRAEMPRESA") ? 1 : 0);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        q.open();
+        std::printf("  %-28s %3d day(s): %6d rows in %8.3f s\n", file, days, q.recordCount(),
+                    timer.nsecsElapsed() / 1e9);
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,10 +75,19 @@ int main(int argc, char **argv)
             && sqlite3_step(stmt) == SQLITE_ROW)
             labels = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
-        sqlite3_close(db);
         const double megabytes = QFileInfo(path).size() / (1024.0 * 1024.0);
         std::printf("requested %d labels: %lld labels generated in %.2f s, file %.1f MiB\n", options.labels, labels,
                     seconds, megabytes);
+
+        novra::plantdb::login(db, QStringLiteral("NOVRA"));
+        {
+            novra::db::Database database(QStringLiteral("Data_Base"));
+            database.attach(db);
+            std::printf("quartered-pieces statements:\n");
+            timeStatements(1);
+            timeStatements(31);
+        }
+        sqlite3_close(db);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_plantdb_generate: %s\n", e.what());
         return 1;
