@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "platform/db/FormatSettings.h"
 #include "platform/report/ReportGenerator.h"
 #include <QApplication>
 #include <algorithm>
@@ -89,6 +90,9 @@ novra::db::Variant txt(const char *s) { return novra::db::Variant::text(QString:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The plants' separators, whatever the machine running the tests uses.
+    novra::db::FormatSettings::current().decimalSeparator = QLatin1Char(',');
+    novra::db::FormatSettings::current().thousandSeparator = QLatin1Char('.');
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
