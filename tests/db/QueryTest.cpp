@@ -262,6 +262,12 @@ TEST_F(QueryOnSqlite, BlockRunsInOrderAndFailingBlockLeavesNothing)
     EXPECT_EQ(count("T"), 4);
     EXPECT_TRUE(sqlite3_get_autocommit(host_));     // no transaction left open
 
+    // Opening a statement that returns no rows is an error that changes nothing.
+    Query notSelect;
+    notSelect.setSqlText(QStringLiteral("DELETE T"));
+    EXPECT_EQ(errorOf([&] { notSelect.open(); }), QStringLiteral("The statement returned no result set"));
+    EXPECT_EQ(count("T"), 4);
+
     // Inside the host's own transaction only the block is undone.
     exec("BEGIN; INSERT INTO T(ID) VALUES (7);");
     EXPECT_THROW(bad.execSql(), DatabaseError);

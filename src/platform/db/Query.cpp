@@ -292,10 +292,17 @@ void Query::run(bool fetch)
         throw DatabaseError(QStringLiteral("No SQL statement"));
 
     // Several statements, or any change, run under a savepoint so that a
-    // failure leaves nothing half-written.
-    const bool guarded = !fetch || stmts.size() > 1;
-    if (guarded && sqlite3_exec(h, "SAVEPOINT novra_exec", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqliteError(h, sqlite3_errcode(h));
+    // failure leaves nothing half-written. A lone reading statement needs none.
+    bool guarded = false;
+    auto guard = [&] {
+        if (guarded)
+            return;
+        if (sqlite3_exec(h, "SAVEPOINT novra_exec", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throwSqliteError(h, sqlite3_errcode(h));
+        guarded = true;
+    };
+    if (!fetch || stmts.size() > 1)
+        guard();
 
     QStringList columns;
     std::vector<FieldType> types;
@@ -325,6 +332,8 @@ void Query::run(bool fetch)
                     if (rc != SQLITE_OK)
                         throwSqliteError(h, rc);
                 }
+                if (!sqlite3_stmt_readonly(st.st))
+                    guard();
                 const int ncol = sqlite3_column_count(st.st);
                 const bool keep = fetch && ncol > 0;
                 if (keep) {
@@ -360,6 +369,8 @@ void Query::run(bool fetch)
                     throwSqliteError(h, rc);
             }
         }
+        if (fetch && columns.isEmpty())
+            throw DatabaseError(QStringLiteral("The statement returned no result set"));
     } catch (...) {
         if (guarded && !sqlite3_get_autocommit(h)) {
             sqlite3_exec(h, "ROLLBACK TO novra_exec", nullptr, nullptr, nullptr);
@@ -371,8 +382,6 @@ void Query::run(bool fetch)
         throwSqliteError(h, sqlite3_errcode(h));
     if (!fetch)
         return;
-    if (columns.isEmpty())
-        throw DatabaseError(QStringLiteral("The statement returned no result set"));
 
     columns_ = columns;
     columnTypes_ = types;
