@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EventGuard.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,4 +199,17 @@ TEST_F(ClickTitleTest, FailedOpenRestoresTheCursor)
     q.setSql({QStringLiteral("SELECT codigo FROM tabela_inexistente")});
     EXPECT_THROW(form.CliqueTitulo(q, QStringLiteral("codigo")), novra::db::DatabaseError);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(EnterRule, KeysOfAWindowAboveTheFormAreNotTaken)
+{
+    // A message box raised from the form must get its own Enter; a form
+    // that took it would leave the box open until the test times out.
+    TestSingleForm form;
+    showActive(form);
+    novra::testing::ModalAnswerer pressEnter([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+    const auto answer = novra::ui::showMessage(&form, novra::ui::MessageKind::Confirmation, QStringLiteral("Confirma?"),
+                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    EXPECT_EQ(answer, QMessageBox::Yes);
+    EXPECT_EQ(pressEnter.answered(), 1);
 }
