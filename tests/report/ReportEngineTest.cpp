@@ -162,6 +162,47 @@ TEST(ReportEngine, PageHeaderAndFooterOnEveryPageWithPageNOfM)
     EXPECT_EQ(numbers, expected);   // every row once, in order, across the breaks
 }
 
+TEST(ReportEngine, PageHeaderGrowsWithAMemoSetByItsEvent)
+{
+    MemoryPipeline pipe({QStringLiteral("N")});
+    for (int i = 0; i < 80; ++i)
+        pipe.addRow({Variant::int32(i)});
+    Report r;
+    r.pipeline = &pipe;
+    Band &ph = r.pageHeader();
+    ph.heightMm = 10;
+    ph.dynamicHeight = true;
+    auto &sif = ph.add<Memo>(QStringLiteral("ppMemoSIF"), {20, 0, 60, 4});
+    auto &cols = ph.add<Label>(QStringLiteral("lblColunas"), {0, 5, 60, 4});
+    cols.caption = QStringLiteral("Produto");
+    cols.shiftRelativeTo = &sif;
+    int pageNumber = 0;
+    ph.beforePrint = [&](Band &) {
+        // A longer filter summary on the second page.
+        sif.text = ++pageNumber == 1 ? QStringLiteral("SIF: 1") : QStringLiteral("SIF: 1\n2\n3\n4");
+    };
+    r.detail().heightMm = 5;
+    r.detail().add<DBText>(QStringLiteral("n"), {0, 0, 20, 4}).dataField = QStringLiteral("N");
+    const auto pages = generate(r);
+    ASSERT_GE(pages.size(), 2u);
+    for (const Page &p : pages) {
+        const auto texts = textsOf({p});
+        double headingBottom = 0, firstRowTop = 0, memoBottom = 0;
+        for (const PlacedText &t : texts) {
+            if (t.text == QLatin1String("Produto"))
+                headingBottom = t.rect.bottom();
+            else if (t.rect.left() == 6.35 + 20)
+                memoBottom = std::max(memoBottom, t.rect.bottom());
+            else if (firstRowTop == 0)
+                firstRowTop = t.rect.top();
+        }
+        EXPECT_GE(headingBottom - 6.35, memoBottom - 6.35 + 1 - 1e-6) << "page " << p.number;   // keeps its 1 mm gap
+        EXPECT_GE(firstRowTop, headingBottom - 1e-6) << "page " << p.number;
+    }
+    // Four memo lines push the second page's rows further down than the first's.
+    EXPECT_GT(textsOf({pages[1]})[5].rect.top(), textsOf({pages[0]})[2].rect.top());
+}
+
 TEST(ReportEngine, KnownPageCountPrintsDirectly)
 {
     Report r;
