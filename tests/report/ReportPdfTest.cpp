@@ -298,46 +298,57 @@ TEST_F(ReportPdf, FontsAreLiberationAndEmbedded)
     EXPECT_TRUE(bold);
 }
 
-// A printer writing to a file: only the pages of the range, each as many
-// times as copies were asked (a file printer cannot make copies itself).
+// A printer writing to a file: only the pages of the range, as many copies
+// as asked, collated or not (a file printer cannot make copies itself).
 TEST(PrinterDevice, PrintsThePageRangeAndCopies)
 {
-    QTemporaryDir dir;
-    MemoryPipeline rows({QStringLiteral("N")});
-    for (int i = 1; i <= 200; ++i)
-        rows.addRow({Variant::int32(i)});
-    Report r(QStringLiteral("ppReport_Linha"));
-    r.paper = PaperSize::Letter;
-    r.pipeline = &rows;
-    r.pageHeader().heightMm = 8;
-    auto &pg = r.pageHeader().add<SystemVariable>(QStringLiteral("pg"), {0, 0, 60, 5});
-    pg.variable = SystemVariableKind::PageNOfM;
-    pg.pageTemplate = QStringLiteral("Folha %1 de %2");
-    r.detail().heightMm = 5;
-    r.detail().add<DBText>(QStringLiteral("n"), {0, 0, 30, 5}).dataField = QStringLiteral("N");
-    r.printerSetup.copies = 2;
-    r.printerSetup.fromPage = 2;
-    r.printerSetup.toPage = 3;
-    r.printerSetup.showPrintDialog = false;
+    struct Case {
+        bool collate;
+        QStringList pages;
+    };
+    const Case cases[] = {
+        {true, {"Folha 2 de 4", "Folha 3 de 4", "Folha 2 de 4", "Folha 3 de 4"}},
+        {false, {"Folha 2 de 4", "Folha 2 de 4", "Folha 3 de 4", "Folha 3 de 4"}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        MemoryPipeline rows({QStringLiteral("N")});
+        for (int i = 1; i <= 200; ++i)
+            rows.addRow({Variant::int32(i)});
+        Report r(QStringLiteral("ppReport_Linha"));
+        r.paper = PaperSize::Letter;
+        r.pipeline = &rows;
+        r.pageHeader().heightMm = 8;
+        auto &pg = r.pageHeader().add<SystemVariable>(QStringLiteral("pg"), {0, 0, 60, 5});
+        pg.variable = SystemVariableKind::PageNOfM;
+        pg.pageTemplate = QStringLiteral("Folha %1 de %2");
+        r.detail().heightMm = 5;
+        r.detail().add<DBText>(QStringLiteral("n"), {0, 0, 30, 5}).dataField = QStringLiteral("N");
+        r.printerSetup.copies = 2;
+        r.printerSetup.fromPage = 2;
+        r.printerSetup.toPage = 3;
+        r.printerSetup.showPrintDialog = false;
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString file = dir.filePath(QStringLiteral("printer.pdf"));
-    printer.setOutputFileName(file);
-    PrinterDevice::setup(r, printer);
-    PrinterDevice::print(r, printer);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = dir.filePath(QStringLiteral("printer.pdf"));
+        printer.setOutputFileName(file);
+        PrinterDevice::setup(r, printer);
+        printer.setCollateCopies(c.collate);
+        PrinterDevice::print(r, printer);
 
-    const QStringList pages = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
-                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    ASSERT_EQ(pages.size(), 4);
-    // 279.4 - 12.7 - 8 leaves 51 rows a page: the total is 4 pages.
-    const QStringList expected = {"Folha 2 de 4", "Folha 2 de 4", "Folha 3 de 4", "Folha 3 de 4"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(pages[i].contains(expected[i])) << i << pages[i].left(200).toStdString();
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("52")));
-    EXPECT_FALSE(pages[0].contains(QStringLiteral("Folha 1 de")));
-    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
-    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792"))) << info.toStdString();   // Letter
+        const QStringList pages = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        // 279.4 - 12.7 - 8 leaves 51 rows a page: 200 rows make 4 pages.
+        ASSERT_EQ(pages.size(), 4) << "collate " << c.collate;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(pages[i].contains(c.pages[i])) << "collate " << c.collate << " sheet " << i;
+            // Page 2 starts with row 52, page 3 with row 103.
+            EXPECT_TRUE(pages[i].contains(c.pages[i].startsWith(QLatin1String("Folha 2")) ? QStringLiteral("52") : QStringLiteral("103")));
+        }
+        const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+        EXPECT_TRUE(info.contains(QStringLiteral("612 x 792"))) << info.toStdString();   // Letter
+    }
 }
 
 TEST(PrinterDevice, CancelledPrintDialogPrintsNothing)

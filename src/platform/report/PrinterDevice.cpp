@@ -86,14 +86,22 @@ void PrinterDevice::print(Report &report, QPrinter &printer)
         sink.from = printer.fromPage();
         sink.to = printer.toPage();
     }
-    sink.repeat = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     sink.total = total;
-    ReportGenerator gen(report, sink);
-    sink.gen = &gen;
-    gen.setPageCount(total);
+    // Copies the printer cannot make itself: collated copies generate the
+    // range again (pages are not kept), uncollated ones repeat each page.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collate = copies > 1 && printer.collateCopies();
+    sink.repeat = collate ? 1 : copies;
     try {
-        gen.runToEnd();
+        for (int pass = 0; pass < (collate ? copies : 1); ++pass) {
+            ReportGenerator gen(report, sink);
+            sink.gen = &gen;
+            gen.setPageCount(total);
+            gen.runToEnd();
+            sink.gen = nullptr;
+        }
     } catch (...) {
+        sink.gen = nullptr;
         painter.end();
         throw;
     }

@@ -17,8 +17,9 @@ public:
     // Shows the print dialog (modal); false when the user cancels. The
     // chosen range and copies are written back to report.printerSetup.
     static bool askUser(Report &report, QPrinter &printer, QWidget *parent = nullptr);
-    // Prints the pages in the printer's range, as many copies as asked
-    // (repeating pages when the printer cannot make copies itself).
+    // Prints the pages in the printer's range, as many copies as asked.
+    // When the printer cannot make copies itself (a file), collated copies
+    // generate the report once per copy and uncollated ones repeat pages.
     static void print(Report &report, QPrinter &printer);
 };
 
