@@ -12,6 +12,12 @@ namespace novra::db {
 
 namespace {
 
+quint64 nextSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
 QHash<QString, Database *> &registry()
 {
     static QHash<QString, Database *> r;
@@ -85,6 +91,7 @@ void Database::attach(sqlite3 *handle)
         throw DatabaseError(QStringLiteral("Database '%1' is already connected to another session").arg(alias_));
     db_ = handle;
     owns_ = false;
+    serial_ = nextSerial();
     functions_.reset();
     applyBusyTimeout(true);
 }
@@ -123,6 +130,7 @@ void Database::open()
     sqlite3_extended_result_codes(h, 1);
     db_ = h;
     owns_ = true;
+    serial_ = nextSerial();
     functions_.reset();
     applyBusyTimeout(false);
     if (connectionSetup()) {

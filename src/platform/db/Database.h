@@ -40,6 +40,9 @@ public:
     bool connected() const { return db_ != nullptr; }
     bool ownsConnection() const { return owns_; }
     sqlite3 *handle() const { return db_; }
+    // Changes with every attach or open: tells one connection from the next
+    // even when SQLite reuses an address.
+    quint64 connectionSerial() const { return serial_; }
 
     // Opens an own connection using the parameter "DATABASE FILE" (or
     // "SERVER NAME") and "USER NAME", then runs afterConnect. The file must
@@ -79,6 +82,7 @@ private:
     sqlite3 *db_ = nullptr;
     bool owns_ = false;
     int busyTimeoutMs_ = 5000;
+    quint64 serial_ = 0;
     std::optional<QSet<QString>> functions_;
     std::vector<Query *> queries_;
 };

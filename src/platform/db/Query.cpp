@@ -255,8 +255,15 @@ Database &Query::database() const
 
 QStringList Query::translate(Database &db) const
 {
+    // Detail bands reopen the same text many times: translate it once.
+    const QString text = sqlText();
+    if (translatedFor_ == db.connectionSerial() && translatedText_ == text)
+        return translated_;
     OracleTranslator tr([&db](const QString &name) { return db.hasFunction(name); });
-    return tr.translate(sqlText());
+    translated_ = tr.translate(text);
+    translatedText_ = text;
+    translatedFor_ = db.connectionSerial();
+    return translated_;
 }
 
 QStringList Query::translatedSql() const

@@ -153,6 +153,9 @@ private:
     bool bof_ = true;
     bool active_ = false;
     Database *registeredWith_ = nullptr;
+    mutable QString translatedText_;          // last text translated, for which connection
+    mutable quint64 translatedFor_ = 0;
+    mutable QStringList translated_;
 };
 
 } // namespace novra::db
