@@ -2,6 +2,7 @@
 // breaks, and the moments events run.
 #include "ReportTestSupport.h"
 #include "platform/report/ReportGenerator.h"
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace novra::report;
@@ -311,6 +312,47 @@ TEST(ReportEngine, SubReportPrintsItsRowsAcrossFourColumns)
     // P2 has no labels and its list is hidden by the event; P3 follows P1's list.
     EXPECT_EQ(lineList(generate(f.r)), QStringList({"P1", "Etiquetas", "P1-1 P1-2 P1-3 P1-4", "P1-5 P1-6",
                                                     "P2", "P3", "Etiquetas", "P3-1 P3-2"}));
+}
+
+TEST(ReportEngine, TopToBottomColumnsFillEachColumnToTheFootOfThePage)
+{
+    MemoryPipeline labels({QStringLiteral("CX")});
+    for (int i = 0; i < 250; ++i)
+        labels.addRow({Variant::int32(i)});
+    Report r;   // no pipeline: the detail prints once
+    r.detail().heightMm = 5;
+    auto &sub = r.detail().add<SubReport>(QStringLiteral("ppSubReport7"), {0, 0, 197, 5});
+    const std::vector<double> cols{6.35, 55.674, 104.999, 154.323};
+    sub.columnPositionsMm = cols;
+    sub.traversal = ColumnTraversal::TopToBottom;
+    sub.report().pipeline = &labels;
+    sub.report().detail().heightMm = 5;
+    sub.report().detail().add<DBText>(QStringLiteral("cx"), {0, 0, 40, 5}).dataField = QStringLiteral("CX");
+    sub.report().summary().heightMm = 5;
+    sub.report().summary().add<Label>(QStringLiteral("fim"), {0, 0, 40, 5}).caption = QStringLiteral("Fim");
+
+    QHash<QString, PlacedText> at;
+    for (const PlacedText &t : textsOf(generate(r)))
+        at.insert(t.text, t);
+    // 284.3 mm of body hold 56 rows of 5 mm per column: 224 on page 1.
+    struct Where {
+        const char *text;
+        int page;
+        int column;
+        int line;
+    };
+    for (const Where &w : {Where{"0", 1, 0, 0}, Where{"55", 1, 0, 55}, Where{"56", 1, 1, 0}, Where{"223", 1, 3, 55},
+                           Where{"224", 2, 0, 0}, Where{"249", 2, 0, 25}}) {
+        ASSERT_TRUE(at.contains(QLatin1String(w.text))) << w.text;
+        const PlacedText &t = at.value(QLatin1String(w.text));
+        EXPECT_EQ(t.page, w.page) << w.text;
+        EXPECT_DOUBLE_EQ(t.rect.left(), cols[size_t(w.column)]) << w.text;
+        EXPECT_NEAR(t.rect.top(), 6.35 + 5 * w.line, 1e-6) << w.text;
+    }
+    // The summary prints below the columns, at the left.
+    EXPECT_EQ(at.value(QStringLiteral("Fim")).page, 2);
+    EXPECT_NEAR(at.value(QStringLiteral("Fim")).rect.top(), 6.35 + 5 * 26, 1e-6);
+    EXPECT_DOUBLE_EQ(at.value(QStringLiteral("Fim")).rect.left(), 6.35);
 }
 
 TEST(ReportEngine, SubReportsInOneBandPrintBelowEachOther)

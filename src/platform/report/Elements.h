@@ -147,9 +147,12 @@ public:
     QString pageTemplate = QStringLiteral("%1/%2");   // PageNOfM: %1 page, %2 page count
 };
 
+enum class ColumnTraversal { LeftToRight, TopToBottom };
+
 // A child report printed inside a band: its own pipeline, title, groups,
 // detail and summary. With column positions its detail rows print across
-// the columns left to right, then on the next line. Positions are in mm from
+// the columns left to right, then on the next line (or, TopToBottom, down
+// the first column to the foot of the page, then down the next). Positions are in mm from
 // the paper's left edge (as the layouts give them). A sub-report with no
 // rows prints its title and summary only, nothing at all when its report's
 // printWhenEmpty is false.
@@ -162,6 +165,7 @@ public:
 
     std::vector<double> columnPositionsMm;   // empty = one column at the element's left
     double columnWidthMm = 0;
+    ColumnTraversal traversal = ColumnTraversal::LeftToRight;
 
 private:
     std::unique_ptr<Report> report_;

@@ -98,6 +98,9 @@ struct Level {
     int col = 0;
     double rowTop = 0;
     double rowHeight = 0;
+    bool downOpen = false;       // top-to-bottom columns in progress
+    double regionTop = 0;
+    double regionBottom = 0;
 
     int columns() const { return sub ? int(sub->columnPositionsMm.size()) : 0; }
 };
@@ -524,6 +527,12 @@ struct ReportGenerator::Impl {
 
     void flushColumns(Level &L)
     {
+        if (L.downOpen) {
+            y = L.regionBottom;
+            L.downOpen = false;
+            L.col = 0;
+            return;
+        }
         if (L.col > 0) {
             y = std::max(y, L.rowTop + L.rowHeight);
             L.col = 0;
@@ -625,6 +634,10 @@ struct ReportGenerator::Impl {
             return;
         double height = 0;
         std::vector<Prepared> prep = prepare(*d, L, height);
+        if (L.sub->traversal == ColumnTraversal::TopToBottom) {
+            printDetailDown(L, prep, height);
+            return;
+        }
         if (L.col == 0) {
             ensureSpace(height);
             L.rowTop = y;
@@ -644,6 +657,34 @@ struct ReportGenerator::Impl {
         y = L.rowTop + L.rowHeight;
         if (++L.col == L.columns())
             L.col = 0;
+    }
+
+    // Down the current column; a full column moves to the top of the next,
+    // the last full column to a new page.
+    void printDetailDown(Level &L, const std::vector<Prepared> &prep, double height)
+    {
+        if (!L.downOpen) {
+            ensureSpace(height);
+            L.downOpen = true;
+            L.col = 0;
+            L.regionTop = L.regionBottom = y;
+        } else if (!fits(height)) {
+            if (L.col + 1 < L.columns()) {
+                ++L.col;
+                y = L.regionTop;
+            } else {
+                y = L.regionBottom;
+                newPage();
+                L.col = 0;
+                L.regionTop = L.regionBottom = y;
+            }
+        }
+        const double x = L.sub->columnPositionsMm[size_t(L.col)];
+        for (const Prepared &p : prep)
+            if (p.element->kind() != ElementKind::SubReport && !p.anchor)
+                place(p, x, y);
+        y += height;
+        L.regionBottom = std::max(L.regionBottom, y);
     }
 
     // One row: pending group headers, the detail, then the footers of the
