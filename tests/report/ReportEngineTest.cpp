@@ -256,6 +256,49 @@ TEST(ReportEngine, MemoStretchesOverLinesAndPushesTheNextRowDown)
     EXPECT_GE(secondRowTop, lastMemoBottom - 1e-6);
 }
 
+TEST(ReportEngine, MemoTallerThanAPageContinuesOnTheNextPages)
+{
+    QStringList longLines;
+    for (int i = 1; i <= 150; ++i)
+        longLines << QStringLiteral("linha %1").arg(i);
+    MemoryPipeline pipe({QStringLiteral("ID"), QStringLiteral("TEXTO")});
+    pipe.addRow({txt("A"), txt("curto")});
+    pipe.addRow({txt("B"), Variant::text(longLines.join(QLatin1Char('\n')))});
+    pipe.addRow({txt("C"), txt("fim")});
+    Report r;
+    r.pipeline = &pipe;
+    r.pageFooter().heightMm = 10;
+    r.pageFooter().add<SystemVariable>(QStringLiteral("pg"), {0, 0, 20, 5}).variable = SystemVariableKind::PageNumber;
+    r.detail().heightMm = 5;
+    r.detail().dynamicHeight = true;
+    r.detail().add<DBText>(QStringLiteral("id"), {0, 0, 10, 4}).dataField = QStringLiteral("ID");
+    r.detail().add<Memo>(QStringLiteral("memo"), {20, 0, 100, 4}).dataField = QStringLiteral("TEXTO");
+
+    const auto pages = generate(r);
+    ASSERT_GE(pages.size(), 2u);
+    const double footerTop = 297 - 6.35 - 10;
+    QStringList memoLines;
+    double lastBottom = 0;
+    int lastPage = 0;
+    for (const PlacedText &t : textsOf(pages)) {
+        if (t.text.startsWith(QLatin1String("linha "))) {
+            memoLines << t.text;
+            EXPECT_LE(t.rect.bottom(), footerTop + 1e-6) << t.text.toStdString();
+            lastBottom = t.rect.bottom();
+            lastPage = t.page;
+        }
+        if (t.text == QLatin1String("C")) {
+            EXPECT_EQ(t.page, lastPage);
+            EXPECT_GE(t.rect.top(), lastBottom - 1e-6);
+        }
+    }
+    EXPECT_EQ(memoLines, longLines);   // every line once, in order
+    // The row starts on page 1 right after "A", not on a fresh page.
+    const auto first = textsOf({pages[0]});
+    EXPECT_EQ(first[0].text, QStringLiteral("A"));
+    EXPECT_EQ(first[2].text, QStringLiteral("B"));
+}
+
 // A main list with a four-column label sub-report whose rows the detail
 // event loads for the current main row, as the analytic stock lists do.
 struct LabelListFixture {

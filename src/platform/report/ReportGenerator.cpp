@@ -395,6 +395,10 @@ struct ReportGenerator::Impl {
             return;
         double height = 0;
         std::vector<Prepared> prep = prepare(band, L, height);
+        if (!inPageSetup && height > bodyBottom - bodyTop + kEps && splittable(prep)) {
+            placeSplit(prep, x, height);
+            return;
+        }
         ensureSpace(height + keepWithNext);
         const double top = y;
         const int bandPage = pageNo;
@@ -410,6 +414,59 @@ struct ReportGenerator::Impl {
         y = top + height;
         if (hasSubs && !inPageSetup)
             runSubReports(band, prep, L, x, top, bandPage);
+    }
+
+    static bool splittable(const std::vector<Prepared> &prep)
+    {
+        bool memo = false;
+        for (const Prepared &p : prep) {
+            if (p.element->kind() == ElementKind::SubReport || p.anchor)
+                return false;
+            memo = memo || p.element->kind() == ElementKind::Memo;
+        }
+        return memo;
+    }
+
+    // A band taller than a whole page (a memo of many lines) continues on
+    // the next pages, broken between memo lines and elements.
+    void placeSplit(const std::vector<Prepared> &prep, double x, double height)
+    {
+        struct Piece {
+            double top;
+            double height;
+            const Prepared *p;
+            int line;                    // memo line, or -1 for the whole element
+        };
+        std::vector<Piece> pieces;
+        for (const Prepared &p : prep) {
+            if (p.element->kind() == ElementKind::Memo) {
+                for (int i = 0; i < p.lines.size(); ++i)
+                    pieces.push_back({p.top + i * p.lineHeight, p.lineHeight, &p, i});
+            } else {
+                pieces.push_back({p.top, p.height, &p, -1});
+            }
+        }
+        std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.top < b.top; });
+        const double top = y;
+        double offset = 0;               // band position minus page position after breaks
+        for (const Piece &piece : pieces) {
+            double at = top + piece.top - offset;
+            if (at + piece.height > bodyBottom + kEps && at > bodyTop + kEps) {
+                newPage();
+                offset = top + piece.top - y;
+                at = y;
+            }
+            const Element *e = piece.p->element;
+            if (piece.line < 0) {
+                Prepared whole = *piece.p;
+                whole.top = 0;
+                place(whole, x, at);
+            } else if (!piece.p->lines[piece.line].isEmpty()) {
+                page.items.emplace_back(TextItem{QRectF(x + e->rect.left(), at, e->rect.width(), piece.height),
+                                                 piece.p->lines[piece.line], e->font, e->align, TextItem::Dynamic::None});
+            }
+        }
+        y = std::max(y, top + height - offset);
     }
 
     void runSubReports(Band &band, std::vector<Prepared> &prep, Level &L, double x, double top, int bandPage)
