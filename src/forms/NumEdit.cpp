@@ -1,9 +1,11 @@
 #include "forms/NumEdit.h"
 
+#include "platform/db/FormatSettings.h"
+#include "platform/ui/EventGuard.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -63,11 +65,9 @@ QChar typedChar(const QKeyEvent *e)
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
-    const QLocale locale;
-    const QString dec = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    FDecimalSeparator = dec.isEmpty() ? QLatin1Char('.') : dec.at(0);
-    FThousandSeparator = group.isEmpty() ? QLatin1Char(',') : group.at(0);
+    const auto &format = novra::db::FormatSettings::current();
+    FDecimalSeparator = format.decimalSeparator;
+    FThousandSeparator = format.thousandSeparator;
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(plainText(0.0));
 }
@@ -217,7 +217,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *e)
 {
     if (OnKeyDown) {
         int key = e->key();
-        OnKeyDown(key, e->modifiers());
+        novra::ui::runGuarded(this, [&] { OnKeyDown(key, e->modifiers()); });
         if (key == 0) {
             e->accept();
             return;
@@ -360,7 +360,7 @@ void TNumEdit::focusOutEvent(QFocusEvent *e)
     const double v = Value();
     if (rangeActive() && (v < FMinValue || v > FMaxValue)) {
         if (OnOutOfRange)
-            OnOutOfRange(this);
+            novra::ui::runGuarded(this, [this] { OnOutOfRange(this); });
         else
             beep();
         selectAll();

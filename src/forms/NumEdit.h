@@ -30,7 +30,7 @@ public:
     // Sets Qt's alignment and keeps the whole text selected while focused.
     void setTextAlignment(Qt::Alignment alignment);
 
-    // The workstation's number format; taken from the default QLocale at construction.
+    // The workstation's number format, taken from the module's format settings at construction.
     QChar decimalSeparator() const { return FDecimalSeparator; }
     QChar thousandSeparator() const { return FThousandSeparator; }
     void setSeparators(QChar decimal, QChar thousand);

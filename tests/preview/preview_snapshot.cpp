@@ -1,0 +1,44 @@
+// Opens the preview on the sample report, waits until every page exists and
+// saves a picture of the whole window: a visual check of the viewer.
+#include "forms/F_Preview.h"
+#include "forms/preview/PageViewer.h"
+#include "platform/report/ScreenDevice.h"
+
+#include "SampleReport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s out.png [zoom item] [page]\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString zoom = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
+    const int page = argc > 3 ? std::atoi(argv[3]) : 1;
+    preview_test::SampleReport sample(150);
+    novra::forms::TF_Preview preview;
+    bool saved = false;
+    QTimer::singleShot(0, &preview, [&] {
+        const bool done = QTest::qWaitFor([&] { return preview.screenDevice() && preview.Executed && !preview.screenDevice()->running(); },
+                        60000);
+        if (!done)
+            std::fprintf(stderr, "the report did not finish generating\n");
+        if (!zoom.isEmpty())
+            preview.AdrockComboBox1->setCurrentIndex(preview.AdrockComboBox1->findText(zoom));
+        preview.ppViewer1->gotoPage(page);
+        QTest::qWait(300);
+        saved = preview.grab().save(out);
+        preview.close();
+    });
+    preview.Execute(sample.report);
+    return saved ? 0 : 1;
+}
