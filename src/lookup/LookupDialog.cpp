@@ -282,6 +282,7 @@ void LookupDialog::closeQueryAndGrid()
 bool LookupDialog::runModal()
 {
     setResult(QDialog::Rejected);
+    Word_SearchChange();
     show();
     raise();
     activateWindow();

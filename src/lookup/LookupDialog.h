@@ -137,8 +137,10 @@ protected:
     QVBoxLayout *panelLayout = nullptr;
     int tag_ = 0;
 
-private:
+    // Enables the search button as the text (or the dialog) says.
     void Word_SearchChange();
+
+private:
     void applyHiddenColumns();
 
     novra::db::Query query_;

@@ -106,12 +106,15 @@ bool QueryTableModel::setData(const QModelIndex &index, const QVariant &value, i
     const int c = statementColumn(index.column());
     if (c < 0 || !query_.active() || index.row() >= query_.recordCount() || c >= query_.fieldCount())
         return false;
-    // Edits only ever touch the current row of the query, as a grid editor would.
+    // The query edits its current row only; the cursor goes back afterwards
+    // because it mirrors the grid's current row, which a tick does not move.
     try {
+        const int current = query_.recNo();
         query_.moveTo(index.row());
         const bool checked = value.toInt() == Qt::Checked;
         query_.setFieldValue(query_.fieldNames().at(c),
                              Variant::text(checked ? QStringLiteral("1") : QStringLiteral("0")));
+        query_.moveTo(current);
     } catch (...) {
         return false; // called by the view: nothing may escape to Qt
     }
