@@ -289,7 +289,22 @@ int main(int argc, char **argv)
     const double engineMs = t.nsecsElapsed() / 1e6;
     const long engineKb = peakKb();
 
+    // The screen keeps every page for the viewer: the whole report in memory.
+    resetPeak();
+    t.restart();
+    int screenPages = 0;
+    {
+        Report sr(QStringLiteral("bench"));
+        buildReport(sr, data);
+        ScreenDevice dev(sr);
+        dev.generateAll();
+        screenPages = dev.pageCount();
+    }
+    const double screenMs = t.nsecsElapsed() / 1e6;
+    const long screenKb = peakKb();
+
     std::printf("peaks per phase: %s\n", peaksPerPhase ? "yes" : "no (process-wide)");
+    std::printf("screen:   %d pages kept, %.0f ms, peak %.1f MB\n", screenPages, screenMs, screenKb / 1024.0);
     std::printf("baseline: %d pages, %.0f ms, peak %.1f MB (data alone %.1f MB)\n", basePages, baseMs, baseKb / 1024.0, dataKb / 1024.0);
     std::printf("engine:   %d pages, %.0f ms, peak %.1f MB\n", enginePages, engineMs, engineKb / 1024.0);
     std::printf("engine / baseline: %.2f\n", engineMs / baseMs);

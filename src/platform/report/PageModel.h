@@ -23,7 +23,7 @@ QSizeF paperSizeMm(PaperSize paper, Orientation orientation);
 // Some layouts give their positions in inches.
 constexpr double inchesToMm(double inches) { return inches * 25.4; }
 
-enum class HAlign { Left, Center, Right };
+enum class HAlign : unsigned char { Left, Center, Right };
 
 struct FontSpec {
     QString family = QStringLiteral("Arial");   // layout family; mapped by resolveFont
@@ -35,15 +35,19 @@ struct FontSpec {
     bool operator==(const FontSpec &) const = default;
 };
 
+// One shared copy per distinct font: pages keep a pointer, not a copy, so a
+// long report held for the screen stays small. Lives as long as the process.
+const FontSpec *internFont(const FontSpec &spec);
+
 // One line of text. Text never wraps at drawing time: the generator breaks
 // memo text into lines itself so measuring and drawing agree.
 struct TextItem {
     // Page-dependent texts resolved when the page is drawn, because the page
     // count is only known at the end of generation.
-    enum class Dynamic { None, PageCount, PageNOfM };
+    enum class Dynamic : unsigned char { None, PageCount, PageNOfM };
     QRectF rect;                 // mm
     QString text;                // for PageNOfM: a template with %1 (page) and %2 (count)
-    FontSpec font;
+    const FontSpec *font = internFont(FontSpec());   // from internFont
     HAlign align = HAlign::Left;
     Dynamic dynamic = Dynamic::None;
 };

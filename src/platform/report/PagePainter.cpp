@@ -58,10 +58,10 @@ struct ItemPainter {
 
     void operator()(const TextItem &t)
     {
-        if (!lastFont || !(*lastFont == t.font)) {
-            p.setFont(resolveFont(t.font));
-            p.setPen(t.font.color);
-            lastFont = &t.font;
+        if (lastFont != t.font) {
+            p.setFont(resolveFont(*t.font));
+            p.setPen(t.font->color);
+            lastFont = t.font;
         }
         QString text = t.text;
         const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");

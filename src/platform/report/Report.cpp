@@ -148,6 +148,13 @@ bool Report::print()
         PdfDevice::print(*this, pdfFileName);
         return true;
     case DeviceType::Printer: {
+        // A host that runs reports with no user (batch mode) sends printer
+        // output to this PDF file instead of a printer.
+        const QByteArray redirect = qgetenv("NOVRA_PRINT_TO_FILE");
+        if (!redirect.isEmpty()) {
+            PdfDevice::print(*this, QString::fromLocal8Bit(redirect));
+            return true;
+        }
         QPrinter printer(QPrinter::HighResolution);
         PrinterDevice::setup(*this, printer);
         if (printerSetup.showPrintDialog && !PrinterDevice::askUser(*this, printer))

@@ -335,19 +335,19 @@ struct ReportGenerator::Impl {
         case ElementKind::DBText:
         case ElementKind::DBCalc:
             if (!p.text.isEmpty())
-                page.items.emplace_back(TextItem{r, p.text, e->font, e->align, TextItem::Dynamic::None});
+                page.items.emplace_back(TextItem{r, p.text, internFont(e->font), e->align, TextItem::Dynamic::None});
             break;
         case ElementKind::SystemVariable: {
             TextItem::Dynamic dyn;
             QString text = systemVariableText(*static_cast<SystemVariable *>(e), dyn);
-            page.items.emplace_back(TextItem{r, std::move(text), e->font, e->align, dyn});
+            page.items.emplace_back(TextItem{r, std::move(text), internFont(e->font), e->align, dyn});
             break;
         }
         case ElementKind::Memo:
             for (int i = 0; i < p.lines.size(); ++i) {
                 const QRectF lr(r.left(), r.top() + i * p.lineHeight, r.width(), p.lineHeight);
                 if (!p.lines[i].isEmpty())
-                    page.items.emplace_back(TextItem{lr, p.lines[i], e->font, e->align, TextItem::Dynamic::None});
+                    page.items.emplace_back(TextItem{lr, p.lines[i], internFont(e->font), e->align, TextItem::Dynamic::None});
             }
             break;
         case ElementKind::Image: {
@@ -463,7 +463,7 @@ struct ReportGenerator::Impl {
                 place(whole, x, at);
             } else if (!piece.p->lines[piece.line].isEmpty()) {
                 page.items.emplace_back(TextItem{QRectF(x + e->rect.left(), at, e->rect.width(), piece.height),
-                                                 piece.p->lines[piece.line], e->font, e->align, TextItem::Dynamic::None});
+                                                 piece.p->lines[piece.line], internFont(e->font), e->align, TextItem::Dynamic::None});
             }
         }
         y = std::max(y, top + height - offset);

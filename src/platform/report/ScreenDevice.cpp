@@ -18,6 +18,7 @@ int ScreenDevice::totalPages() const { return complete_ ? total_ : 0; }
 
 void ScreenDevice::addPage(Page &&page)
 {
+    page.items.shrink_to_fit();   // kept until the viewer closes
     pages_.push_back(std::move(page));
     emit pageAdded(int(pages_.size()));
 }
