@@ -1,0 +1,1 @@
+SELECT A || ' - ' || TO_CHAR(B / 2, '09') || CASE WHEN C = 1 THEN 'a' || D EFROM NOVRA_VEN.PRODUTO MINUS SELECT 'it'it''s' FROM DUAL
