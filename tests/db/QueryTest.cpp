@@ -243,6 +243,27 @@ TEST_F(QueryOnSqlite, OracleSyntaxRunsOnSqlite)
     EXPECT_EQ(count("\"NOVRA_PCP.QUARTEIO\""), 2);
 }
 
+TEST_F(QueryOnSqlite, FunctionsAreLookedUpPerConnection)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("select NOVRA.PKG_NOVRA.Get_Empresa EMPRESA from dual"));
+    // Not registered here: the name reads as table.column.
+    EXPECT_EQ(errorOf([&] { q.open(); }), QStringLiteral("no such column: NOVRA.PKG_NOVRA.Get_Empresa"));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &other), SQLITE_OK);
+    exec("CREATE TABLE DUAL(DUMMY TEXT); INSERT INTO DUAL VALUES ('X');", other);
+    sqlite3_create_function(other, "NOVRA__PKG_NOVRA__GET_EMPRESA", 0, SQLITE_UTF8, nullptr,
+                            [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 3); }, nullptr, nullptr);
+    db_->detach();
+    db_->attach(other);
+    q.open();                                       // same text, translated again for this connection
+    EXPECT_EQ(q.fieldByName(QStringLiteral("EMPRESA")).asInteger(), 3);
+    db_->detach();
+    sqlite3_close(other);
+    db_->attach(host_);
+}
+
 TEST_F(QueryOnSqlite, BlockRunsInOrderAndFailingBlockLeavesNothing)
 {
     Query q;
