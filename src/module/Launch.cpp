@@ -1,0 +1,40 @@
+#include "Launch.h"
+
+#include "dbutil/ServerQueries.h"
+#include "forms/F_Print_Form5.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <cmath>
+#include <memory>
+
+namespace novra::module {
+
+bool clocksTooFarApart(double serverDays, double localDays)
+{
+    const double secondsPerDay = 86400.0;
+    const auto server = std::llround(serverDays * secondsPerDay);
+    const auto local = std::llround(std::floor(localDays * secondsPerDay));
+    const long long threeHours = 3 * 3600;
+    return server - threeHours > local || server + threeHours < local;
+}
+
+void ExibeFormulario(forms::TF_Print_Form5 *form, bool modal)
+{
+    // Both clocks are read whatever the mode; a failing server read ends the
+    // call with the form created and not shown.
+    const double server = U_NOVRA::DataHoraServidor();
+    const double local = db::nowAsDays();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    std::unique_ptr<forms::TF_Print_Form5> release(form);
+    if (clocksTooFarApart(server, local)) {
+        ui::showWarning(nullptr, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return;
+    }
+    form->exec();
+}
+
+} // namespace novra::module

@@ -1,0 +1,105 @@
+#include "ModuleRuntime.h"
+
+#include "datamodule/DataModule_Library.h"
+#include "errors/F_Erro.h"
+#include "lookup/F_PesquisaGlobal.h"
+#include "lookup/F_PesquisaGlobal2.h"
+#include "lookup/F_PesquisaGlobal5.h"
+#include "lookup/F_PesquisaGlobal5Report.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/ui/EventGuard.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace novra::module {
+
+using datamodule::DataModule_Library;
+using datamodule::TDataModule_Library;
+using errors::F_Erro;
+using errors::TF_Erro;
+using namespace lookup;
+
+namespace {
+bool g_started = false;
+bool g_released = false;
+QWidget *g_appWindow = nullptr;
+std::vector<QPointer<QWidget>> g_modelessForms;
+
+template <typename T>
+void release(T *&reference)
+{
+    T *object = reference;
+    reference = nullptr;    // cleared first: nothing may reach a half-destroyed singleton
+    delete object;
+}
+} // namespace
+
+bool startUp()
+{
+    if (g_started)
+        return true;
+    if (!QApplication::instance())
+        return false;
+    F_PesquisaGlobal = new TF_PesquisaGlobal(nullptr);
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(nullptr);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(nullptr);
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(nullptr);
+    F_Erro = new TF_Erro(nullptr);
+    DataModule_Library = new TDataModule_Library(nullptr);
+    db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    g_started = true;
+    return true;
+}
+
+bool started() { return g_started; }
+
+bool released() { return g_released; }
+
+QWidget *applicationWindow()
+{
+    if (!g_appWindow) {
+        g_appWindow = new QWidget(nullptr);
+        g_appWindow->setObjectName(QStringLiteral("NovraModuleApplication"));
+        g_appWindow->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    return g_appWindow;
+}
+
+void installErrorHandler()
+{
+    ui::setErrorHandler([](QObject *sender, const QString &message) {
+        if (F_Erro)
+            F_Erro->Translate(sender, message);
+    });
+}
+
+void removeErrorHandler() { ui::setErrorHandler(nullptr); }
+
+void adoptModelessForm(QWidget *form) { g_modelessForms.emplace_back(form); }
+
+void shutDown()
+{
+    if (!g_started)
+        return;
+    removeErrorHandler();
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    release(F_Erro);
+    release(DataModule_Library);
+    // Forms still open would outlive the code that draws them once the
+    // host unloads the library.
+    for (auto &form : g_modelessForms)
+        delete form.data();
+    g_modelessForms.clear();
+    delete g_appWindow;
+    g_appWindow = nullptr;
+    g_started = false;
+    g_released = true;
+}
+
+} // namespace novra::module

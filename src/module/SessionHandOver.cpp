@@ -1,0 +1,56 @@
+#include "SessionHandOver.h"
+
+#include "datamodule/DataModule_Library.h"
+#include "platform/db/Query.h"
+#include "platform/ui/LanguageDispatcher.h"
+
+#include <QStringList>
+
+namespace novra::module {
+
+using datamodule::DataModule_Library;
+
+QString LeParametrosSessao()
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.setSqlText(QStringLiteral("select * from novra.novra_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QStringList lines;
+    for (q.first(); !q.eof(); q.next()) {
+        QString name = q.fieldByName(QStringLiteral("NAME")).asString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        lines << name + QLatin1Char('=') + q.fieldByName(QStringLiteral("C_VALUE")).asString();
+    }
+    q.close();
+    q.setSqlText(QStringLiteral("delete novra.novra_session where name like '*BDE*%'"));
+    q.execSql();
+    return lines.join(QLatin1Char('\n'));
+}
+
+int languageOf(const QString &parameterText)
+{
+    for (const QString &line : parameterText.split(QLatin1Char('\n'))) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq) != QLatin1String("LANGUAGE"))
+            continue;
+        bool ok = false;
+        const int n = line.mid(eq + 1).trimmed().toInt(&ok);
+        return ok ? n : 1;
+    }
+    return 1;
+}
+
+void synchronise(sqlite3 *hostHandle)
+{
+    db::Database &database = DataModule_Library->Database1();
+    database.closeDataSets();
+    database.detach();                       // an adopted handle is only forgotten
+    database.attach(hostHandle);
+    const QString parameters = LeParametrosSessao();
+    database.detach();
+    database.setParams(parameters.isEmpty() ? QStringList() : parameters.split(QLatin1Char('\n')));
+    database.attach(hostHandle);
+    DataModule_Library->siLangDispatcher_Main().setActiveLanguage(languageOf(parameters));
+}
+
+} // namespace novra::module

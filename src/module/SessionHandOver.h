@@ -1,0 +1,19 @@
+#pragma once
+// Adoption of the host's connection and session parameters.
+#include <QString>
+
+struct sqlite3;
+
+namespace novra::module {
+
+// Reads and deletes the "*BDE*" rows of NOVRA.NOVRA_SESSION on the alias
+// "Data_Base" and returns one "NAME=value" line per row, in N_VALUE order.
+QString LeParametrosSessao();
+
+// The language number of a parameter text: 1 when missing or not an integer.
+int languageOf(const QString &parameterText);
+
+// DBSync's steps 3 to 9 on the shared data module.
+void synchronise(sqlite3 *hostHandle);
+
+} // namespace novra::module

@@ -1,0 +1,347 @@
+#include "Est024Layout.h"
+
+#include "platform/report/LayoutHelpers.h"
+
+#include <QStringList>
+#include <vector>
+
+using namespace novra::report;
+
+namespace novra::est024 {
+
+namespace {
+
+const QString kCount = QStringLiteral("#,0;-#,0");
+const QString kWeight = QStringLiteral("#,0.0;-#,0.0");
+const QString kReceptionTitle = QStringLiteral("Recepção / Transferência / Devolução / Reprocesso");
+constexpr double kRow = 4.0;        // mm per printed line
+constexpr double kPrintable = 284.3; // A4 landscape less both margins
+
+struct Column {
+    const char *field;
+    double x;
+    double width;
+    const char *format;     // nullptr: text
+};
+
+// The movement columns, left to right.
+const std::vector<Column> kMovement = {
+    {"DESCRICAO_ESPECIE", 0, 37, nullptr},
+    {"QTDE_CABECAS", 37, 15, "count"},
+    {"QTDE_ABATE", 52, 17, "count"},
+    {"QUANTIDADE_NAO_QUARTEADO", 69, 21, "count"},
+    {"DESCRICAO_PECA", 93, 24, nullptr},
+    {"QTDE_PRODUCAO", 117, 16, "count"},
+    {"PESO_PRODUCAO", 133, 23, "weight"},
+    {"QTDE_EXPEDIDO", 156, 16, "count"},
+    {"PESO_EXPEDIDO", 172, 23, "weight"},
+    {"QTDE_DESOSSA", 195, 16, "count"},
+    {"PESO_DESOSSA", 211, 23, "weight"},
+    {"PESO_QUEBRA", 234, 17, "weight"},
+    {"SALDO_QTDE_QUARTOS", 251, 13, "count"},
+    {"SALDO_PESO_QUARTOS", 264, 20.3, "weight"},
+};
+
+// The reception columns of the per-date list; the summary drops ID, origin and name.
+const std::vector<Column> kReception = {
+    {"CODIGO_PRODUTO", 0, 15, nullptr},
+    {"DESCRICAO", 15, 52, nullptr},
+    {"ID", 67, 22, nullptr},
+    {"CODIGO_ENTIDADE", 89, 14, nullptr},
+    {"RAZAO_SOCIAL", 103, 45, nullptr},
+    {"QUANTIDADE_COMPRA", 148, 13, "count"},
+    {"PESO_COMPRA", 161, 19, "weight"},
+    {"QUANTIDADE_EXPEDICAO", 180, 13, "count"},
+    {"PESO_EXPEDICAO", 193, 19, "weight"},
+    {"QUANTIDADE_DESOSSA", 212, 13, "count"},
+    {"PESO_DESOSSA", 225, 19, "weight"},
+    {"PESO_QUEBRA", 244, 17, "weight"},
+    {"SALDO_QUANTIDADE", 261, 9, "count"},
+    {"SALDO_PESO", 270, 14.3, "weight"},
+};
+
+bool isNumber(const Column &c) { return c.format != nullptr; }
+QString formatOf(const Column &c) { return QLatin1String(c.format) == QLatin1String("count") ? kCount : kWeight; }
+
+bool isQuarterFigure(const Column &c)
+{
+    static const QStringList quarter = {"QTDE_PRODUCAO", "PESO_PRODUCAO", "QTDE_EXPEDIDO", "PESO_EXPEDIDO", "QTDE_DESOSSA",
+                                        "PESO_DESOSSA", "PESO_QUEBRA", "SALDO_QTDE_QUARTOS", "SALDO_PESO_QUARTOS"};
+    return quarter.contains(QLatin1String(c.field));
+}
+
+bool isPurchase(const Column &c)
+{
+    return QLatin1String(c.field) == QLatin1String("QUANTIDADE_COMPRA") || QLatin1String(c.field) == QLatin1String("PESO_COMPRA");
+}
+
+bool inSummaryReception(const Column &c)
+{
+    const QLatin1String f(c.field);
+    return f != QLatin1String("ID") && f != QLatin1String("CODIGO_ENTIDADE") && f != QLatin1String("RAZAO_SOCIAL");
+}
+
+FontSpec font(double size, bool bold = false, bool italic = false) { return arial(size, bold, italic); }
+
+Label &label(Band &band, const QString &name, const QString &caption, const QRectF &r, const FontSpec &f, HAlign a = HAlign::Left)
+{
+    return addLabel(band, name, caption, r, f, a);
+}
+
+DBText &field(Band &band, const QString &name, const QString &dataField, const QRectF &r, const FontSpec &f, HAlign a = HAlign::Left)
+{
+    return addField(band, name, dataField, r, f, a);
+}
+
+void rule(Band &band, const QString &name, double y) { addRule(band, name, y, kPrintable); }
+
+// Detail fields for a set of columns. Every number prints blank when zero
+// when blankAll; otherwise only the purchase figures do.
+void detailFields(Band &band, const QString &prefix, const std::vector<Column> &cols, bool blankAll,
+                  bool (*include)(const Column &) = nullptr)
+{
+    for (const Column &c : cols) {
+        if (include && !include(c))
+            continue;
+        auto &t = field(band, prefix + QLatin1String(c.field), QLatin1String(c.field), QRectF(c.x, 0, c.width, kRow),
+                        font(7), isNumber(c) ? HAlign::Right : HAlign::Left);
+        if (isNumber(c)) {
+            t.displayFormat = formatOf(c);
+            t.blankWhenZero = blankAll || isPurchase(c);
+        }
+    }
+}
+
+// Sums of the numeric columns that pass include, reset by group (nullptr: whole run).
+void sumFields(Band &band, const QString &prefix, const std::vector<Column> &cols, Group *reset, bool bold,
+               bool blankAll, bool (*include)(const Column &))
+{
+    for (const Column &c : cols) {
+        if (!isNumber(c) || (include && !include(c)))
+            continue;
+        auto &s = band.add<DBCalc>(prefix + QLatin1String(c.field), QRectF(c.x, 0.5, c.width, kRow));
+        s.dataField = QLatin1String(c.field);
+        s.resetGroup = reset;
+        s.displayFormat = formatOf(c);
+        s.blankWhenZero = blankAll || isPurchase(c);
+        s.font = font(7, bold);
+        s.align = HAlign::Right;
+    }
+}
+
+// The three heading lines over the movement columns, from y on.
+void movementHeadings(Band &band, const QString &prefix, double y, const QString &productionLabelName)
+{
+    const FontSpec f = font(7, true);
+    label(band, prefix + "Quartos", QStringLiteral("Quartos"), QRectF(156, y, 128.3, kRow), f, HAlign::Center);
+    const double y1 = y + kRow;
+    label(band, prefix + "Abate", QStringLiteral("Abate"), QRectF(37, y1, 53, kRow), f, HAlign::Center);
+    label(band, productionLabelName, QStringLiteral("Produção"), QRectF(117, y1, 39, kRow), f, HAlign::Center);
+    label(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(156, y1, 39, kRow), f, HAlign::Center);
+    label(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(195, y1, 39, kRow), f, HAlign::Center);
+    label(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(234, y1, 17, kRow), f, HAlign::Center);
+    label(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(251, y1, 33.3, kRow), f, HAlign::Center);
+    const double y2 = y1 + kRow;
+    const QStringList captions = {QString(), "Cab", "Carcaças", "Saldo Carcaças", QString(), "Qde", "KG", "Qde", "KG",
+                                  "Qde", "KG", "KG", "Qde", "KG"};
+    for (size_t i = 0; i < kMovement.size(); ++i) {
+        if (captions[int(i)].isEmpty())
+            continue;
+        label(band, prefix + "H" + QLatin1String(kMovement[i].field), captions[int(i)],
+              QRectF(kMovement[i].x, y2, kMovement[i].width, kRow), f, HAlign::Right);
+    }
+    rule(band, prefix + "RuleHeading", y2 + kRow);
+}
+
+// The reception title and its headings, from y on.
+void receptionHeadings(Band &band, const QString &prefix, double y, bool perDate)
+{
+    const FontSpec f = font(7, true);
+    label(band, prefix + "Titulo", kReceptionTitle, QRectF(0, y, 140, kRow), font(8, true));
+    const double y1 = y + kRow;
+    label(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(180, y1, 32, kRow), f, HAlign::Center);
+    label(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(212, y1, 32, kRow), f, HAlign::Center);
+    label(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(244, y1, 17, kRow), f, HAlign::Center);
+    label(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(261, y1, 23.3, kRow), f, HAlign::Center);
+    const double y2 = y1 + kRow;
+    const QStringList captions = {"Produto", "Descrição", "ID", "Origem", QString(), "Qde", "KG", "Qde", "KG", "Qde", "KG", "KG", "Qde", "KG"};
+    for (size_t i = 0; i < kReception.size(); ++i) {
+        const Column &c = kReception[i];
+        if (captions[int(i)].isEmpty() || (!perDate && !inSummaryReception(c)))
+            continue;
+        label(band, prefix + "H" + QLatin1String(c.field), captions[int(i)], QRectF(c.x, y2, c.width, kRow), f,
+              isNumber(c) ? HAlign::Right : HAlign::Left);
+    }
+    rule(band, prefix + "RuleHeading", y2 + kRow);
+}
+
+void buildHeader(Report &r)
+{
+    Band &h = r.pageHeader();
+    h.name = QStringLiteral("ppHeaderBand1");
+    h.heightMm = 26;
+    auto &logo = h.add<Image>(QStringLiteral("ppImage1"), QRectF(0, 0, 34, 16));
+    logo.stretch = true;
+    label(h, "ppLblTitulo", QStringLiteral("Movimentação de Peças Quarteadas"), QRectF(40, 0, 204, 7), font(13, true), HAlign::Center);
+    label(h, "ppLblEST024", QStringLiteral("EST024"), QRectF(250, 0, 34.3, 7), font(11, true), HAlign::Right);
+    const FontSpec caption = font(8, false, true);
+    const FontSpec value = font(8);
+    label(h, "ppLblLinha", QStringLiteral("Linha Produção:"), QRectF(40, 8, 30, kRow), caption);
+    field(h, "ppDBTextLinha", QStringLiteral("P_LINHA_PRODUCAO"), QRectF(70, 8, 120, kRow), value);
+    label(h, "ppLblDataAbate", QStringLiteral("Data Abate:"), QRectF(40, 12, 30, kRow), caption);
+    field(h, "ppDBTextDataInicial", QStringLiteral("P_DATA_INICIAL"), QRectF(70, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    label(h, "ppLblA", QStringLiteral("à"), QRectF(89, 12, 4, kRow), value, HAlign::Center);
+    field(h, "ppDBTextDataFinal", QStringLiteral("P_DATA_FINAL"), QRectF(94, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    label(h, "ppLblDataBase", QStringLiteral("Data Base Produção:"), QRectF(150, 8, 34, kRow), caption);
+    field(h, "ppDBTextDataBase", QStringLiteral("P_DATA_BASE"), QRectF(184, 8, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    label(h, "ppLblDataBaseConsumo", QStringLiteral("Data Base Consumo:"), QRectF(150, 12, 34, kRow), caption);
+    field(h, "ppDBTextDataBaseConsumo", QStringLiteral("P_DATA_BASE_CONSUMO"), QRectF(184, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    auto &note = label(h, "lblConsumoServidor", QStringLiteral("(campo vazio: usada a data do servidor)"), QRectF(203, 12, 70, kRow), font(7, false, true));
+    note.visible = false;
+    rule(h, "ppLineHeader", 22);
+}
+
+void buildFooter(Report &r)
+{
+    Band &f = r.pageFooter();
+    f.name = QStringLiteral("ppFooterBand1");
+    f.heightMm = 7;
+    rule(f, "ppLineFooter", 0.5);
+    const FontSpec caption = font(8, false, true);
+    label(f, "ppLblUsuario", QStringLiteral("Usuário:"), QRectF(0, 2, 15, kRow), caption);
+    field(f, "ppDBTextUsuario", QStringLiteral("USUARIO"), QRectF(15, 2, 50, kRow), font(8));
+    label(f, "ppLblEmissao", QStringLiteral("Emissão:"), QRectF(180, 2, 15, kRow), caption);
+    auto &when = f.add<SystemVariable>(QStringLiteral("ppSystemVariableEmissao"), QRectF(195, 2, 30, kRow));
+    when.variable = SystemVariableKind::PrintDateTime;
+    when.displayFormat = QStringLiteral("dd/mm/yyyy h:nn");
+    when.font = font(8);
+    label(f, "ppLblPag", QStringLiteral("Pag.:"), QRectF(255, 2, 10, kRow), caption);
+    auto &page = f.add<SystemVariable>(QStringLiteral("ppSystemVariablePagina"), QRectF(265, 2, 19.3, kRow));
+    page.variable = SystemVariableKind::PageNumber;
+    page.font = font(8);
+    page.align = HAlign::Right;
+}
+
+// ppSubReportCompras: the receptions of one slaughter date.
+void buildCompras(SubReport &sub, DataPipeline *pipe)
+{
+    Report &r = sub.report();
+    r.name = QStringLiteral("ppChildReportCompras");
+    r.pipeline = pipe;
+    r.printWhenEmpty = false;
+    Group &g6 = r.addGroup(QStringLiteral("ppGroup6"), QStringLiteral("CODIGO_EMPRESA"));
+    g6.keepTogether = true;
+    g6.header().heightMm = 3 * kRow + 1;
+    receptionHeadings(g6.header(), "ppCompras", 0, true);
+    Group &g4 = r.addGroup(QStringLiteral("ppGroup4"), QStringLiteral("CODIGO_PRODUTO"));
+    g4.keepTogether = true;
+    r.detail().heightMm = kRow;
+    detailFields(r.detail(), "ppCompras", kReception, false);
+    for (const QString &name : {QStringLiteral("ppComprasCODIGO_PRODUTO"), QStringLiteral("ppComprasDESCRICAO")})
+        static_cast<DBText *>(r.detail().findElement(name))->suppressRepeated = true;
+    g4.footer().heightMm = kRow + 1;
+    sumFields(g4.footer(), "ppComprasProduto", kReception, &g4, false, false, nullptr);
+    r.summary().heightMm = kRow + 2;
+    label(r.summary(), "ppComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), font(7, true));
+    sumFields(r.summary(), "ppComprasTotal", kReception, nullptr, true, false, nullptr);
+}
+
+// ppSubReport1: the movement over the whole range.
+void buildResumo(SubReport &sub, DataPipeline *pipe)
+{
+    Report &r = sub.report();
+    r.name = QStringLiteral("ppChildReportResumo");
+    r.pipeline = pipe;
+    r.title().heightMm = 5 + 3 * kRow + 1;
+    label(r.title(), "ppLblResumo", QStringLiteral("Resumo"), QRectF(0, 0, 40, 5), font(10, true));
+    movementHeadings(r.title(), "ppResumo", 5, QStringLiteral("ppLblProducaoResumo"));
+    Group &g3 = r.addGroup(QStringLiteral("ppGroup3"), QStringLiteral("ID_ESPECIE_GADO"));
+    g3.keepTogether = true;
+    r.detail().heightMm = kRow;
+    detailFields(r.detail(), "ppResumo", kMovement, true);
+    for (const QString &name : {QStringLiteral("ppResumoDESCRICAO_ESPECIE"), QStringLiteral("ppResumoQUANTIDADE_NAO_QUARTEADO")})
+        static_cast<DBText *>(r.detail().findElement(name))->suppressRepeated = true;
+    g3.footer().heightMm = kRow + 1;
+    sumFields(g3.footer(), "ppResumoEspecie", kMovement, &g3, true, true, isQuarterFigure);
+    r.summary().heightMm = kRow + 2;
+    label(r.summary(), "ppResumoTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.5, 37, kRow), font(7, true));
+    sumFields(r.summary(), "ppResumoTotal", kMovement, nullptr, true, true, nullptr);
+}
+
+// ppSubReportResumoRecepcaoCompras: receptions over the whole range.
+void buildResumoCompras(SubReport &sub, DataPipeline *pipe)
+{
+    Report &r = sub.report();
+    r.name = QStringLiteral("ppChildReportResumoCompras");
+    r.pipeline = pipe;
+    r.title().heightMm = 3 * kRow + 3;
+    receptionHeadings(r.title(), "ppResumoCompras", 2, false);
+    Group &g5 = r.addGroup(QStringLiteral("ppGroup5"), QStringLiteral("CODIGO_PRODUTO"));
+    g5.keepTogether = true;
+    r.detail().heightMm = kRow;
+    detailFields(r.detail(), "ppResumoCompras", kReception, false, inSummaryReception);
+    g5.footer().heightMm = kRow + 1;
+    sumFields(g5.footer(), "ppResumoComprasProduto", kReception, &g5, false, false, nullptr);
+    r.summary().heightMm = kRow + 2;
+    label(r.summary(), "ppResumoComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), font(7, true));
+    sumFields(r.summary(), "ppResumoComprasTotal", kReception, nullptr, true, false, nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
+{
+    auto report = std::make_unique<Report>(QStringLiteral("ppRelatorio"));
+    Report &r = *report;
+    r.paper = PaperSize::A4;
+    r.orientation = Orientation::Landscape;
+    r.margins = Margins{6.35, 6.35, 6.35, 6.35};
+    r.pipeline = pipes.relatorio;
+    r.allowPrintToFile = true;
+    buildHeader(r);
+    buildFooter(r);
+
+    Group &g1 = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("DATA_ABATE"));
+    g1.header().name = QStringLiteral("ppGroupHeaderBand1");
+    g1.header().heightMm = 6 + 3 * kRow + 1;
+    label(g1.header(), "ppLblAbate", QStringLiteral("Abate:"), QRectF(0, 1, 12, kRow), font(8, true));
+    field(g1.header(), "ppDBTextDataAbate", QStringLiteral("DATA_ABATE"), QRectF(12, 1, 20, kRow), font(8, true)).displayFormat =
+        QStringLiteral("dd/mm/yyyy");
+    label(g1.header(), "lblSIF", QStringLiteral("Rastreabilidade:"), QRectF(40, 1, 26, kRow), font(8, true));
+    field(g1.header(), "txtSIF", QStringLiteral("SIF"), QRectF(66, 1, 60, kRow), font(8, true));
+    movementHeadings(g1.header(), "ppMov", 6, QStringLiteral("ppLblProducao"));
+
+    Group &g2 = r.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("ID_ESPECIE_GADO"));
+    g2.header().heightMm = 1;
+    rule(g2.header(), "ppLineEspecie", 0.3);
+
+    r.detail().name = QStringLiteral("ppDetailBand1");
+    r.detail().heightMm = kRow;
+    detailFields(r.detail(), "ppDet", kMovement, true);
+
+    g2.footer().heightMm = kRow + 1;
+    sumFields(g2.footer(), "ppEspecie", kMovement, &g2, true, true, isQuarterFigure);
+
+    Band &f1 = g1.footer();
+    f1.name = QStringLiteral("ppGroupFooterBand1");
+    f1.dynamicHeight = true;
+    f1.heightMm = kRow + 3;
+    rule(f1, "ppLineTotalAbate", 0.3);
+    label(f1, "ppLblTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.8, 37, kRow), font(7, true));
+    sumFields(f1, "ppData", kMovement, &g1, true, true, nullptr);
+    auto &compras = f1.add<SubReport>(QStringLiteral("ppSubReportCompras"), QRectF(0, kRow + 2, kPrintable, 1));
+    buildCompras(compras, pipes.recepcao);
+
+    Band &s = r.summary();
+    s.name = QStringLiteral("ppSummaryBand1");
+    s.dynamicHeight = true;
+    s.heightMm = 4;
+    auto &resumo = s.add<SubReport>(QStringLiteral("ppSubReport1"), QRectF(0, 2, kPrintable, 1));
+    buildResumo(resumo, pipes.resumo);
+    auto &resumoCompras = s.add<SubReport>(QStringLiteral("ppSubReportResumoRecepcaoCompras"), QRectF(0, 3, kPrintable, 1));
+    resumoCompras.shiftRelativeTo = &resumo;
+    buildResumoCompras(resumoCompras, pipes.resumoRecepcao);
+    return report;
+}
+
+} // namespace novra::est024
