@@ -121,6 +121,12 @@ TEST_F(QueryOnSqlite, FieldTypesComeFromDeclarationThenDeclaredFieldsThenValues)
     EXPECT_EQ(q.fieldByName(QStringLiteral("qtd")).asFloat(), 0.0);
     EXPECT_THROW(q.fieldByName(QStringLiteral("NOPE")), DatabaseError);
     EXPECT_EQ(q.fieldNames().size(), 9);
+
+    // An undeclared sum is Float as soon as one row has a fraction.
+    Query sums;
+    sums.setSqlText(QStringLiteral("SELECT ID, SUM(QTD) * 1 S FROM T GROUP BY ID ORDER BY ID DESC"));
+    sums.open();
+    EXPECT_EQ(sums.fieldByName(QStringLiteral("S")).dataType(), FieldType::Float);
 }
 
 TEST_F(QueryOnSqlite, BindingFollowsOracle)

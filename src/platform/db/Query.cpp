@@ -366,8 +366,12 @@ void Query::run(bool fetch)
                     row.reserve(size_t(ncol));
                     for (int c = 0; c < ncol; ++c) {
                         FieldType &t = types[size_t(c)];
-                        if (fromValue[size_t(c)] && t == FieldType::Unknown)
-                            t = typeFromStorage(sqlite3_column_type(st.st, c));
+                        // Without a declaration the values decide; one
+                        // fraction makes a whole number column Float.
+                        const int storage = sqlite3_column_type(st.st, c);
+                        if (fromValue[size_t(c)] &&
+                            (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
+                            t = typeFromStorage(storage);
                         row.push_back(readValue(st.st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
                     }
                     rows.push_back(std::move(row));
