@@ -291,20 +291,18 @@ void TF_Preview::wireEvents()
 
 int TF_Preview::Execute(report::Report &Report)
 {
-    int result = QDialog::Rejected;
-    runGuarded(this, [&] {
-        report_ = &Report;
-        device_ = std::make_unique<report::ScreenDevice>(Report);
-        // Errors of band events while generating go to the module's handler;
-        // the pages made so far stay on screen.
-        device_->errorHandler = [this](std::exception_ptr error) {
-            runGuarded(this, [&] { std::rethrow_exception(error); });
-        };
-        ppViewer1->setDevice(device_.get());
-        setWindowState(windowState() | Qt::WindowMaximized);
-        result = exec();
-    });
-    return result;
+    // A failure while setting up reaches the caller; everything that runs
+    // inside the modal loop is guarded.
+    report_ = &Report;
+    device_ = std::make_unique<report::ScreenDevice>(Report);
+    // Errors of band events while generating go to the module's handler;
+    // the pages made so far stay on screen.
+    device_->errorHandler = [this](std::exception_ptr error) {
+        runGuarded(this, [&] { std::rethrow_exception(error); });
+    };
+    ppViewer1->setDevice(device_.get());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return exec();
 }
 
 void TF_Preview::showEvent(QShowEvent *e)

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -150,6 +151,7 @@ TEST(PreviewWindow, OpensGeneratesOnceAndZoomDoesNotRegenerate)
     TF_Preview w;
     runPreview(w, s, [&] {
         ASSERT_TRUE(waitFinished(w));
+        EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
         EXPECT_TRUE(w.NumEdit1->hasFocus());
         EXPECT_EQ(w.ppViewer1->absolutePageNo(), 1);
         EXPECT_GE(w.screenDevice()->pageCount(), 3);
@@ -328,6 +330,12 @@ TEST(PreviewWindow, MenuShortcutsMoveTheFocus)
         QTest::keyClick(w.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
         EXPECT_TRUE(w.NumEdit1->hasFocus());
         EXPECT_EQ(w.NumEdit1->selectedText(), w.NumEdit1->text());
+        // A right click on the pages opens the window's menu.
+        const QPoint at(100, 100);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, w.ppViewer1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w.ppViewer1->viewport(), &click);
+        EXPECT_TRUE(w.PopupMenu1->isVisible());
+        w.PopupMenu1->close();
     });
     EXPECT_EQ(s.beforePrintCalls, 1);
 }
