@@ -399,3 +399,34 @@ TEST_F(SingleLookup, OldestDialogRestoresAStatementItsSortCannotRewrite)
     EXPECT_EQ(rows, 4);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(SingleLookup, MenuItemsCarryTheirShortcutsAndRunTheSameHandlers)
+{
+    TF_PesquisaGlobal5 dlg;
+    EXPECT_EQ(dlg.formSearchAction->objectName(), QStringLiteral("Pesquisar1"));
+    EXPECT_EQ(dlg.formSearchAction->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(dlg.OK1->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(dlg.Cancela1->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(dlg.panelSearchAction->objectName(), QStringLiteral("Localizar1"));
+    EXPECT_EQ(dlg.panelSearchAction->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(dlg.searchButton->toolTip(), QStringLiteral("Localiza um registro"));
+
+    int afterPanelItem = -1;
+    int afterFormItem = -1;
+    whenModal(&dlg, [&] {
+        dlg.ComboBox2->setCurrentIndex(2);
+        typeSearch(dlg, QStringLiteral("zzz"));
+        dlg.panelSearchAction->trigger();
+        afterPanelItem = dlg.grid()->model()->rowCount();
+        typeSearch(dlg, QStringLiteral("bovinos"));
+        dlg.formSearchAction->trigger();
+        afterFormItem = dlg.grid()->model()->rowCount();
+        dlg.OK1->trigger();
+    });
+    EXPECT_EQ(dlg.Open(kLinhas, 1, 2, 1, pgWordSearch, QStringLiteral("Linha")).toInt32(), 20);
+    EXPECT_EQ(afterPanelItem, 0);
+    EXPECT_EQ(afterFormItem, 2);
+
+    whenModal(&dlg, [&] { dlg.Cancela1->trigger(); });
+    EXPECT_TRUE(dlg.Open(kLinhas, 1, 2, 1, pgWordSearch, QString()).isNull());
+}
