@@ -441,32 +441,29 @@ void TF_Preview::B_ImprimeClick()
 {
     if (!report_)
         return;
-    // The printer generates the report again over the same data; a screen
-    // generation still walking it is stopped first and started again after.
-    const bool restart = device_ && device_->running();
-    if (restart)
-        device_->cancel();
-    struct Restore {
-        report::ScreenDevice *device;
-        bool restart;
-        bool cursor = false;
-        ~Restore()
-        {
-            if (cursor)
-                QApplication::restoreOverrideCursor();
-            if (restart && device)
-                device->start();
-        }
-    } restore{device_.get(), restart};
-
     QPrinter printer(QPrinter::HighResolution);
     report::PrinterDevice::setup(*report_, printer);
     if (preparePrinter)
         preparePrinter(printer);
     if (report_->printerSetup.showPrintDialog && !report::PrinterDevice::askUser(*report_, printer, this))
         return;
+
+    // The printer generates the report again over the same data; a screen
+    // generation still walking it is stopped first and started again after.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    restore.cursor = true;
+    struct Restore {
+        report::ScreenDevice *device = nullptr;
+        ~Restore()
+        {
+            QApplication::restoreOverrideCursor();
+            if (device)
+                device->start();
+        }
+    } restore;
+    if (device_ && device_->running()) {
+        device_->cancel();
+        restore.device = device_.get();
+    }
     report::PrinterDevice::print(*report_, printer);
 }
 

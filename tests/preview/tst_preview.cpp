@@ -435,3 +435,28 @@ TEST(PreviewWindow, GenerationErrorReachesTheHandlerAndKeepsThePages)
     EXPECT_EQ(errors, QStringList{QStringLiteral("Falha ao ler a etiqueta")});
     EXPECT_EQ(s.beforePrintCalls, 1);
 }
+
+TEST(PreviewWindow, PrintingErrorReachesTheHandlerAndKeepsTheWindow)
+{
+    SampleReport s(150);
+    bool failPrinting = false;
+    s.onDetail = [&](int) {
+        if (failPrinting)
+            throw std::runtime_error("Impressora sem papel");
+    };
+    QStringList errors;
+    novra::ui::setErrorHandler([&](QObject *, const QString &message) { errors << message; });
+    TF_Preview w;
+    const QString out = printToPdf(w, s);
+    runPreview(w, s, [&] {
+        ASSERT_TRUE(waitFinished(w));
+        const int pages = w.screenDevice()->pageCount();
+        failPrinting = true;
+        QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.screenDevice()->pageCount(), pages); // the pages on screen stay
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    novra::ui::resetErrorHandler();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Impressora sem papel")});
+}
