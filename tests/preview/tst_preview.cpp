@@ -390,7 +390,7 @@ TEST(PreviewWindow, LongReportShowsFirstPageEarlyStaysResponsiveAndStopsOnClose)
         // The window answers while pages are still being made.
         w.AdrockComboBox1->setCurrentIndex(w.AdrockComboBox1->findText(QStringLiteral("50%")));
         QTest::keyClick(w.NumEdit1, Qt::Key_End, Qt::ControlModifier); // last page: shown when it exists
-        QTest::qWait(50);
+        QApplication::processEvents();
         EXPECT_EQ(w.ppViewer1->zoomPercentage(), 50);
         EXPECT_TRUE(w.screenDevice()->running());
         const int before = w.screenDevice()->pageCount();
