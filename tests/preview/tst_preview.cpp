@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using novra::forms::PageViewer;
 using novra::forms::TF_Preview;
@@ -360,6 +362,7 @@ TEST(PreviewWindow, CtrlPPrintsEveryPageWithoutADialog)
 TEST(PreviewWindow, PrintingWhileGeneratingPrintsAllAndRegenerates)
 {
     SampleReport s(600);
+    s.onDetail = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
     TF_Preview w;
     const QString out = printToPdf(w, s);
     ASSERT_FALSE(out.isEmpty());
@@ -380,6 +383,8 @@ TEST(PreviewWindow, LongReportShowsFirstPageEarlyStaysResponsiveAndStopsOnClose)
 {
     const int rows = 20000;
     SampleReport s(rows);
+    // Rows that take time to fetch, so generation lasts seconds on any machine.
+    s.onDetail = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(150)); };
     TF_Preview w;
     bool shownWhileRunning = false;
     runPreview(w, s, [&] {
