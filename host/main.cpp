@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     const QCommandLineOption pdfOpt(QStringLiteral("pdf"), QStringLiteral("Send printer output to this PDF file."), QStringLiteral("file"));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Grab the preview window to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption openOpt(QStringLiteral("open"), QStringLiteral("Open a report form at start: est03, est024, est03-modal, est024-modal."), QStringLiteral("report"));
-    parser.addOptions({dbOpt, userOpt, companyOpt, languageOpt, moduleOpt, labelsOpt, batchOpt, setOpt, clickOpt, pdfOpt, shotOpt, openOpt});
+    const QCommandLineOption exitOpt(QStringLiteral("exit-after"), QStringLiteral("Quit after this many milliseconds (smoke tests)."), QStringLiteral("ms"));
+    parser.addOptions({dbOpt, userOpt, companyOpt, languageOpt, moduleOpt, labelsOpt, batchOpt, setOpt, clickOpt, pdfOpt, shotOpt, openOpt, exitOpt});
     parser.process(app);
 
     const bool batch = parser.isSet(batchOpt);
@@ -123,6 +124,9 @@ int main(int argc, char **argv)
             else
                 QTimer::singleShot(0, &window, [&module, modal] { module.openEst024(modal); });
         }
+        if (parser.isSet(exitOpt))
+            // exit() also ends the nested loop of a modal report form.
+            QTimer::singleShot(parser.value(exitOpt).toInt(), &app, [] { QApplication::exit(0); });
         status = app.exec();
     }
     module.unload();

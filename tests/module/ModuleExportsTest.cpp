@@ -89,6 +89,17 @@ TEST(ModuleExports, LanguageParameterSwitchesOpenAndLaterForms)
     closeAll(kEst024);
 }
 
+TEST(ModuleExports, SessionNamesLoseEveryMarker)
+{
+    ModuleHarness h;
+    h.writeRawRow(QStringLiteral("*BDE*LANG*BDE*UAGE"), 1, QStringLiteral("3"));
+    h.sync();
+    h.module.openEst024(false);
+    ASSERT_EQ(visibleForms(kEst024).size(), 1);
+    EXPECT_EQ(buttonCaption(visibleForms(kEst024).first(), "B_Visualiza"), QStringLiteral("&View"));
+    closeAll(kEst024);
+}
+
 TEST(ModuleExports, ModelessLaunchesGiveIndependentWindowsThatOnlyHide)
 {
     ModuleHarness h;
