@@ -183,6 +183,11 @@ TEST_F(ErrorDialog, KeysAndButtonsCloseTheDialog)
         int shown = 0;
         bool closedByStep = false;
         ModalWatcher watcher([&](QWidget *w) {
+            // Enter is a shortcut of the window: it works once the window is active.
+            if (!w->isActiveWindow()) {
+                w->activateWindow();
+                return;
+            }
             ++shown;
             c.close();
             closedByStep = !w->isVisible();

@@ -90,6 +90,11 @@ protected:
                 w->close();
                 return;
             }
+            // Esc is a shortcut of the window: it works once the window is active.
+            if (!list->isActiveWindow()) {
+                list->activateWindow();
+                return;
+            }
             ++listShown;
             seen.title = list->windowTitle();
             QTableView *grid = list->cxGrid1;
@@ -148,6 +153,8 @@ TEST_F(InconsistencyList, AccountingErrorStoresListsAndClears)
     EXPECT_EQ(seen.documentos, (QStringList{QStringLiteral("T-0099"), QStringLiteral("D-0001"), QStringLiteral("000452")}));
     EXPECT_EQ(seen.especies, (QStringList{QStringLiteral("Transferência"), QStringLiteral("Devolução"), QStringLiteral("NF-e")}));
     EXPECT_EQ(seen.chaves, (QStringList{QStringLiteral("17"), QStringLiteral("5"), QStringLiteral("8812")}));
+    // Dates as dates, never as day counts.
+    EXPECT_EQ(seen.datas, (QStringList{QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), QStringLiteral("02/12/2026")}));
     ASSERT_EQ(seen.descricoes.size(), 3);
     EXPECT_EQ(seen.descricoes[0], longDescription().left(250));
     EXPECT_EQ(seen.descricoes[2], QStringLiteral("Centro de custo inativo."));
