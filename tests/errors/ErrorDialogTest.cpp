@@ -182,6 +182,7 @@ TEST_F(ErrorDialog, KeysAndButtonsCloseTheDialog)
         SCOPED_TRACE(c.name);
         int shown = 0;
         bool closedByStep = false;
+        bool memoHasFocus = false;
         ModalWatcher watcher([&](QWidget *w) {
             // Enter is a shortcut of the window: it works once the window is active.
             if (!w->isActiveWindow()) {
@@ -189,6 +190,7 @@ TEST_F(ErrorDialog, KeysAndButtonsCloseTheDialog)
                 return;
             }
             ++shown;
+            memoHasFocus = QApplication::focusWidget() == F_Erro->Memo1;
             c.close();
             closedByStep = !w->isVisible();
             if (!closedByStep)
@@ -199,6 +201,7 @@ TEST_F(ErrorDialog, KeysAndButtonsCloseTheDialog)
         });
         EXPECT_EQ(shown, 1);
         EXPECT_TRUE(closedByStep);
+        EXPECT_TRUE(memoHasFocus);
         EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
     }
 }
