@@ -159,8 +159,11 @@ void expectBlocks(const Section &s, const std::vector<ExpectedBlock> &expected)
             expectFigures(b.pieces[p].figures, expected[i].pieces[p], movementColumns(), where + QLatin1Char(' ') + kPieceOrder[int(p)]);
             EXPECT_FALSE(b.pieces[p].figures.zeroPrinted) << "a zero printed in " << qPrintable(where);
         }
-        ASSERT_TRUE(b.hasSums) << "no species sums for " << qPrintable(where);
-        expectFigures(b.sums, quarterSums(expected[i]), movementColumns(), where + QStringLiteral(" sums"));
+        // sums that are all zero print blank, so their line may be empty
+        const Figures sums = quarterSums(expected[i]);
+        const bool allZero = std::all_of(sums.values.begin(), sums.values.end(), [](const auto &kv) { return kv.second == 0; });
+        EXPECT_TRUE(b.hasSums || allZero) << "no species sums for " << qPrintable(where);
+        expectFigures(b.sums, sums, movementColumns(), where + QStringLiteral(" sums"));
     }
     ASSERT_EQ(s.totals.size(), 1u) << "Total Abate lines of " << qPrintable(s.title);
     expectFigures(s.totals[0], totalOf(expected), movementColumns(), s.title + QStringLiteral(" Total Abate"));
