@@ -208,14 +208,8 @@ int main(int argc, char **argv)
                     qPrintable(text(last)), qPrintable(text(base)));
 
         novra::plantdb::login(db, QStringLiteral("NOVRA"));
-        std::vector<StatementTimes> statements;
-        {
-            novra::db::Database database(QStringLiteral("Data_Base"));
-            database.attach(db);
-            for (const Range &r : ranges)
-                statements.push_back(runStatements(r, base));
-        }
-        sqlite3_close(db);
+        novra::db::Database database(QStringLiteral("Data_Base"));
+        database.attach(db);
 
         // what a run costs before any statement: start-up, hand-over, form, a refused filter
         const HostTime fixed = runHost(host, plant, out.filePath(QStringLiteral("none.pdf")), {QStringLiteral("edtDataInicial=")});
@@ -225,8 +219,12 @@ int main(int argc, char **argv)
                     "Relatorio", "Resumo", "ResRecep", "Recep*n", "stmts", "host PDF", "PDF KiB", "exit");
         for (size_t i = 0; i < std::size(ranges); ++i) {
             const Range &r = ranges[i];
-            const StatementTimes &s = statements[i];
+            // statements before and after the host run; the faster pass counts, so
+            // neither side is charged for a cold page cache alone
+            const StatementTimes before = runStatements(r, base);
             const HostTime h = runHost(host, plant, out.filePath(QStringLiteral("est024-%1.pdf").arg(i)), datesFor(r, base));
+            const StatementTimes after = runStatements(r, base);
+            const StatementTimes &s = before.total() <= after.total() ? before : after;
             std::printf("%-10s %-25s %6d %7d | %8.2fs %7.2fs %8.2fs %8.2fs %8.2fs | %8.2fs %9.0f %5d\n", r.name,
                         qPrintable(text(r.first) + QStringLiteral(" - ") + text(r.last)), s.groups, s.relatorioRows,
                         s.relatorio, s.resumo, s.resumoRecepcao, s.recepcao, s.total(), h.seconds, h.pdfBytes / 1024.0,
@@ -234,6 +232,8 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
         std::printf("\nRecep*n: the per-date reception list, run once per printed date group.\n");
+        database.detach();
+        sqlite3_close(db);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_est024: %s\n", e.what());
         return 1;
