@@ -9,14 +9,14 @@ QSizeF paperSizeMm(PaperSize paper, Orientation orientation)
     return orientation == Orientation::Landscape ? s.transposed() : s;
 }
 
-const FontSpec *internFont(const FontSpec &spec)
+const FontSpec *internFont(const FontSpec &fontSpec)
 {
     // Few distinct fonts per report: a linear search beats hashing colours.
     static std::deque<FontSpec> fonts;
     for (const FontSpec &f : fonts)
-        if (f == spec)
+        if (f == fontSpec)
             return &f;
-    fonts.push_back(spec);
+    fonts.push_back(fontSpec);
     return &fonts.back();
 }
 

@@ -37,7 +37,7 @@ struct FontSpec {
 
 // One shared copy per distinct font: pages keep a pointer, not a copy, so a
 // long report held for the screen stays small. Lives as long as the process.
-const FontSpec *internFont(const FontSpec &spec);
+const FontSpec *internFont(const FontSpec &fontSpec);
 
 // One line of text. Text never wraps at drawing time: the generator breaks
 // memo text into lines itself so measuring and drawing agree.

@@ -21,14 +21,14 @@ QString mapFontFamily(const QString &layoutFamily)
     return map.value(layoutFamily.trimmed().toLower(), layoutFamily);
 }
 
-QFont resolveFont(const FontSpec &spec)
+QFont resolveFont(const FontSpec &fontSpec)
 {
-    QFont f(mapFontFamily(spec.family));
+    QFont f(mapFontFamily(fontSpec.family));
     // Points -> hundredths of a millimetre; device independent.
-    f.setPixelSize(std::max(1, int(std::lround(spec.pointSize * 25.4 / 72.0 * kUnitsPerMm))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPixelSize(std::max(1, int(std::lround(fontSpec.pointSize * 25.4 / 72.0 * kUnitsPerMm))));
+    f.setBold(fontSpec.bold);
+    f.setItalic(fontSpec.italic);
+    f.setUnderline(fontSpec.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;

@@ -23,9 +23,9 @@ constexpr double kUnitsPerMm = 100.0;
 // Liberation Mono. Unknown families pass unchanged.
 QString mapFontFamily(const QString &layoutFamily);
 
-// The QFont for a spec, with its size expressed in layout units
+// The QFont for a fontSpec, with its size expressed in layout units
 // (pixel size = points in hundredths of a millimetre).
-QFont resolveFont(const FontSpec &spec);
+QFont resolveFont(const FontSpec &fontSpec);
 
 // pixelsPerMm: device pixels per millimetre; origin: where the paper's
 // top-left corner goes, in device pixels; pageCount: total pages for the
