@@ -80,6 +80,8 @@ TEST(ScreenDevice, FirstPageArrivesWhileTheRestIsStillGenerating)
 {
     LongReport rep(4000);
     ScreenDevice dev(rep.r);
+    // Short slices, so a fast machine still needs many of them.
+    dev.sliceMs = 2;
     bool runningAtFirstPage = false;
     int ticks = 0;
     QObject::connect(&dev, &ScreenDevice::pageAdded, [&](int count) {
