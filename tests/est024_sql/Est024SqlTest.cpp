@@ -163,6 +163,36 @@ TEST_F(Est024Movement, ReversedQuarteringIsIgnoredEverywhere)
     EXPECT_EQ(num(r, "SALDO_PESO_QUARTOS"), 61.0);
 }
 
+// A half-carcass whose only quartering was reversed is still to quarter, in
+// the date rows and in the summary; a reversed cut next to a kept one does
+// not put the band back.
+TEST_F(Est024Movement, ReversedQuarteringLeavesTheHalfToQuarter)
+{
+    const Carcass onlyReversed = carcass(kLinha1, kMacho, D);   // band 1: reversed only; band 2: kept
+    quarter(onlyReversed, 1, kTraseiro, 62.0, at(2026, 11, 25, 8), std::nullopt, at(2026, 11, 25, 9));
+    quarter(onlyReversed, 2, kTraseiro, 61.0, at(2026, 11, 25, 8));
+    const Carcass recut = carcass(kLinha1, kMacho, D);          // band 1 reversed and cut again; band 2 kept
+    quarter(recut, 1, kDianteiro, 49.0, at(2026, 11, 25, 8), std::nullopt, at(2026, 11, 25, 9));
+    quarter(recut, 1, kDianteiro, 49.0, at(2026, 11, 25, 10));
+    quarter(recut, 2, kTraseiro, 60.0, at(2026, 11, 25, 8));
+    const Carcass once = carcass(kLinha1, kBubalino, D);        // weighed once, its only cut reversed
+    quarter(once, 1, kTraseiro, 120.0, at(2026, 11, 25, 8), std::nullopt, at(2026, 11, 25, 9), 2);
+
+    const auto rows = oneDay();
+    const auto sum = resumo({0, D, D, BASE, CONSUMO, 0});
+    for (const auto *set : {&rows, &sum}) {
+        SCOPED_TRACE(set == &rows ? "Q_Relatorio" : "Q_Resumo");
+        const double date = set == &rows ? D : 0;
+        const Row macho = byPiece(*set, date, kMacho).at(1);
+        EXPECT_EQ(num(macho, "QUANTIDADE_NAO_QUARTEADO"), 1);   // the first carcass' band 1
+        EXPECT_EQ(num(macho, "PESO_PRODUCAO"), 121.0);          // 61.0 + 60.0, the reversed 62.0 left out
+        EXPECT_EQ(num(byPiece(*set, date, kMacho).at(3), "PESO_PRODUCAO"), 49.0);
+        const Row bubalino = byPiece(*set, date, kBubalino).at(1);
+        EXPECT_EQ(num(bubalino, "QUANTIDADE_NAO_QUARTEADO"), 1);
+        EXPECT_EQ(num(bubalino, "QTDE_PRODUCAO"), 0);
+    }
+}
+
 TEST_F(Est024Movement, QuarterProducedAfterTheBaseButShippedBeforeConsumptionGoesNegative)
 {
     const Carcass c = carcass(kLinha1, kMacho, D);

@@ -46,6 +46,7 @@ MEIAS_CARCACAS AS (
                            FROM NOVRA_PCP.QUARTEIO Q
                           WHERE Q.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
                             AND Q.BANDA = B.BANDA
+                            AND Q.DATA_ESTORNO IS NULL   /* a reversed cut leaves the half to quarter */
                             AND TRUNC(Q.DATA_MOVIMENTACAO) <= TRUNC(:DATA_BASE))
 ),
 MOV AS (
