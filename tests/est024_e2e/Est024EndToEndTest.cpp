@@ -408,8 +408,8 @@ TEST_F(Est024EndToEnd, WithoutSplitMergesCompaniesAndListsEveryReception)
 }
 
 // One day: date groups only, no summary. With the split on, the two
-// companies of 24/11 follow each other in one date group (no break on the
-// same date), under the first company's code.
+// companies of 24/11 print as two date groups, each with its own
+// traceability code and the receptions of its own company.
 TEST_F(Est024EndToEnd, OneDayRangePrintsNoSummary)
 {
     struct Case {
@@ -422,21 +422,28 @@ TEST_F(Est024EndToEnd, OneDayRangePrintsNoSummary)
         expectPrinted(r);
         const ParsedReport &rep = r.report;
         EXPECT_FALSE(rep.contains(QStringLiteral("Resumo")));
-        ASSERT_EQ(titles(rep), QStringList{"24/11/2026"});
-        const Section &s = rep.sections[0];
-        EXPECT_EQ(s.sifShown, c.sifShown);
         if (c.sifShown) {
-            EXPECT_EQ(s.sif, QStringLiteral("123424112026ØØØØ"));
-            std::vector<ExpectedBlock> blocks = blocksOf({groupOf(1, "24/11/2026")});
-            for (const ExpectedBlock &b : blocksOf({groupOf(2, "24/11/2026")}))
-                blocks.push_back(b);
-            expectBlocks(s, blocks);
+            ASSERT_EQ(titles(rep), (QStringList{"24/11/2026", "24/11/2026"}));
+            for (int empresa : {1, 2}) {
+                SCOPED_TRACE(empresa);
+                const DateRows *g = groupOf(empresa, "24/11/2026");
+                const Section &s = rep.sections[size_t(empresa - 1)];
+                EXPECT_TRUE(s.sifShown);
+                EXPECT_EQ(s.sif, QString::fromUtf8(g->sif));
+                expectBlocks(s, blocksOf({g}));
+                EXPECT_EQ(s.receptions.titles > 0, empresa == 1);
+                expectReceptions(s.receptions, receptionsOf(empresa), true, s.title);
+            }
         } else {
+            ASSERT_EQ(titles(rep), QStringList{"24/11/2026"});
+            const Section &s = rep.sections[0];
+            EXPECT_FALSE(s.sifShown);
             expectBlocks(s, blocksOf({groupOf(1, "24/11/2026"), groupOf(2, "24/11/2026")}));
             expectReceptions(s.receptions, receptionsOf(0), true, s.title);
         }
-        // one reception list at most: the date's own, no summary after it
-        EXPECT_LE(s.receptions.totals.size(), 1u);
+        // one reception list at most per date group, no summary after it
+        for (const Section &s : rep.sections)
+            EXPECT_LE(s.receptions.totals.size(), 1u);
     }
 }
 
@@ -502,5 +509,6 @@ TEST_F(Est024EndToEnd, EmptyConsumptionBaseDateUsesTheServerDate)
     EXPECT_TRUE(r.report.consumoNote);
     const QDate printed = QDate::fromString(r.report.dataBaseConsumo, QStringLiteral("dd/MM/yyyy"));
     EXPECT_TRUE(printed == before || printed == after) << qPrintable(r.report.dataBaseConsumo);
-    ASSERT_EQ(r.report.sections.size(), 1u);
+    // the split is on by default: 24/11 of companies 1 and 2
+    ASSERT_EQ(r.report.sections.size(), 2u);
 }

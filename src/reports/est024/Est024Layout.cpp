@@ -301,6 +301,13 @@ std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
     buildHeader(r);
     buildFooter(r);
 
+    // With the company split on, a date group ends also where the company
+    // changes, so each company's date prints its own heading, traceability
+    // code and receptions. Without the split the company is null throughout.
+    Group &empresa = r.addGroup(QStringLiteral("ppGroupEmpresa"), QStringLiteral("CODIGO_EMPRESA"));
+    empresa.header().visible = false;
+    empresa.footer().visible = false;
+
     Group &g1 = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("DATA_ABATE"));
     g1.header().name = QStringLiteral("ppGroupHeaderBand1");
     g1.header().heightMm = 6 + 3 * kRow + 1;
