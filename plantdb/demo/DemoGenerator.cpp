@@ -78,8 +78,10 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
         throw;
     }
     exec(db, "RELEASE generate_demo");
-    // Statistics for the query planner; sampled, which is plenty for choosing indexes.
-    exec(db, "PRAGMA analysis_limit = 2000");
+    // Statistics for the query planner, read in full: a sample taken from the
+    // start of each index misjudges skewed columns (a million boxes without
+    // slaughter date) and leads the planner into full scans.
+    exec(db, "PRAGMA analysis_limit = 0");
     exec(db, "ANALYZE");
     setCache(db, oldCache);
 }

@@ -546,44 +546,49 @@ TEST_F(DemoPlant, ShowcaseReceptions)
 
 // The showcase dates hold the same rows in a plant of any size, so a
 // statement driven by its date indexes does the same work on a plant four
-// times bigger; a full scan of a big table would not.
+// times bigger, whether by a longer history or by more boxes in stock; a
+// full scan of a big table would not.
 TEST_F(DemoPlant, MovementStatementsWorkFollowsTheDateRangeNotThePlant)
 {
-    sqlite3 *bigger = memoryPlant(16000, 20261216);
-    ASSERT_TRUE(bigger);
-    novra::plantdb::login(bigger, QStringLiteral("NOVRA"));
-    ASSERT_GT(count(bigger, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")),
-              3 * count(db_, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")));
-    const double a = demo::dayNumber(demo::showcaseDay());
-    for (const char *file : {"Q_Relatorio.sql", "Q_Resumo.sql", "Q_RecepcaoCompra.sql", "Q_ResumoRecepcaoCompra.sql"}) {
-        SCOPED_TRACE(file);
-        novra::db::Query q;
-        q.setSqlText(readSql(file));
-        const QStringList sql = q.translatedSql();
-        ASSERT_EQ(sql.size(), 1);
-        int work[2] = {0, 0}, rows[2] = {0, 0};
-        sqlite3 *const plants[2] = {db_, bigger};
-        for (int p = 0; p < 2; ++p) {
-            sqlite3_stmt *st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(plants[p], sql[0].toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(plants[p]);
-            for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-                const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1).toUpper();
-                if (name.startsWith(QLatin1String("DATA")))
-                    sqlite3_bind_double(st, i, name.contains(QLatin1String("BASE")) ? a + 3 : a);
-                else
-                    sqlite3_bind_int(st, i, name == QLatin1String("QUEBRAEMPRESA") ? 1 : 0);
+    const novra::plantdb::DemoOptions biggerPlants[] = {{16000, 20261216}, {4000, 20261216, 40000}};
+    for (const novra::plantdb::DemoOptions &options : biggerPlants) {
+        SCOPED_TRACE(testing::Message() << options.labels << " labels, " << options.stockLabels << " in stock");
+        sqlite3 *bigger = memoryPlant(options);
+        ASSERT_TRUE(bigger);
+        novra::plantdb::login(bigger, QStringLiteral("NOVRA"));
+        ASSERT_GT(count(bigger, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")),
+                  3 * count(db_, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")));
+        const double a = demo::dayNumber(demo::showcaseDay());
+        for (const char *file : {"Q_Relatorio.sql", "Q_Resumo.sql", "Q_RecepcaoCompra.sql", "Q_ResumoRecepcaoCompra.sql"}) {
+            SCOPED_TRACE(file);
+            novra::db::Query q;
+            q.setSqlText(readSql(file));
+            const QStringList sql = q.translatedSql();
+            ASSERT_EQ(sql.size(), 1);
+            int work[2] = {0, 0}, rows[2] = {0, 0};
+            sqlite3 *const plants[2] = {db_, bigger};
+            for (int p = 0; p < 2; ++p) {
+                sqlite3_stmt *st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(plants[p], sql[0].toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
+                    << sqlite3_errmsg(plants[p]);
+                for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+                    const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1).toUpper();
+                    if (name.startsWith(QLatin1String("DATA")))
+                        sqlite3_bind_double(st, i, name.contains(QLatin1String("BASE")) ? a + 3 : a);
+                    else
+                        sqlite3_bind_int(st, i, name == QLatin1String("QUEBRAEMPRESA") ? 1 : 0);
+                }
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    ++rows[p];
+                work[p] = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+                sqlite3_finalize(st);
             }
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++rows[p];
-            work[p] = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-            sqlite3_finalize(st);
+            EXPECT_GT(rows[0], 0);
+            EXPECT_EQ(rows[0], rows[1]);
+            EXPECT_LT(work[1], work[0] * 1.5 + 1000) << work[0] << " vs " << work[1];
         }
-        EXPECT_GT(rows[0], 0);
-        EXPECT_EQ(rows[0], rows[1]);
-        EXPECT_LT(work[1], work[0] * 1.5 + 1000) << work[0] << " vs " << work[1];
+        sqlite3_close(bigger);
     }
-    sqlite3_close(bigger);
 }
 
 // Every lookup of the stock report's filter panel offers rows to pick, read
