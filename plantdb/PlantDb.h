@@ -20,8 +20,12 @@ void prepareConnection(sqlite3 *db);
 void createSchema(sqlite3 *db);
 
 struct DemoOptions {
-    int labels = 3000;        // roughly how many stock labels to generate
+    int labels = 3000;        // size of the plant's history: roughly how many labels its daily life writes
     uint32_t seed = 20261216; // same seed, same plant
+    // When above 0, the plant ends with exactly this many labels in stock
+    // (listed by the stock report with no filter), besides the labels its
+    // history has already shipped, deboned or cancelled. 0: what the history keeps.
+    int stockLabels = 0;
 };
 // Fills a database created by createSchema with a deterministic demo plant.
 void generateDemo(sqlite3 *db, const DemoOptions &options);

@@ -1,6 +1,10 @@
-// Builds a demo plant of a million labels (or argv[1]) into a temporary file
-// and prints how long it took and how big the file is; then times the
-// quartered-pieces statements over one day and over a month of it.
+// Builds a demo plant into a temporary file and prints how long it took and
+// how big the file is; then times the quartered-pieces statements over one
+// day and over a month of it.
+//   bench_plantdb_generate [labels] [stock]
+// labels: size of the history (default a million); stock: labels in stock
+// at the end (default 0: what the history keeps). For a plant of a million
+// labels in stock besides a small history: bench_plantdb_generate 3000 1000000
 #include "plantdb/PlantDb.h"
 #include "plantdb/demo/DemoCalendar.h"
 #include "platform/db/Database.h"
@@ -58,6 +62,7 @@ int main(int argc, char **argv)
 {
     novra::plantdb::DemoOptions options;
     options.labels = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    options.stockLabels = argc > 2 ? std::atoi(argv[2]) : 0;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a temporary directory\n");
@@ -70,14 +75,18 @@ int main(int argc, char **argv)
         sqlite3 *db = novra::plantdb::openPlant(path, true, options);
         const double seconds = timer.nsecsElapsed() / 1e9;
         sqlite3_stmt *stmt = nullptr;
-        long long labels = 0;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"", -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
+        long long labels = 0, inStock = 0;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*), SUM(CANCELADO = 0 AND EXPEDIDO = 0 AND (TIPO = 'E' OR"
+                                   " (LIBERADO_ENTRADA = 1 AND LIBERADO_SAIDA = 0))) FROM \"NOVRA_PCP.LOTE_ENTRADA\"",
+                               -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW) {
             labels = sqlite3_column_int64(stmt, 0);
+            inStock = sqlite3_column_int64(stmt, 1);
+        }
         sqlite3_finalize(stmt);
         const double megabytes = QFileInfo(path).size() / (1024.0 * 1024.0);
-        std::printf("requested %d labels: %lld labels generated in %.2f s, file %.1f MiB\n", options.labels, labels,
-                    seconds, megabytes);
+        std::printf("requested %d labels, %d in stock: %lld labels generated (%lld in stock) in %.2f s, file %.1f MiB\n",
+                    options.labels, options.stockLabels, labels, inStock, seconds, megabytes);
 
         novra::plantdb::login(db, QStringLiteral("NOVRA"));
         {

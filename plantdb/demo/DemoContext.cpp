@@ -82,6 +82,13 @@ int64_t Context::addLabel(Label l)
 {
     if (l.id == 0)
         l.id = nextLabel++;
+    // The stock report groups and compares production dates by the day.
+    l.dataProducao = std::floor(l.dataProducao);
+    l.peso = roundWeight(l.peso);
+    if (l.pesoExpedido)
+        l.pesoExpedido = roundWeight(*l.pesoExpedido);
+    if (!l.cancelado && !l.expedido && (l.tipo[0] != 'G' || (l.liberadoEntrada && !l.liberadoSaida)))
+        ++inStock;
     lote.row(l.id, l.tipo, l.operacao, int64_t(l.empresa), int64_t(l.produto), l.almoxarifado, l.camara, l.endereco,
              l.pallet, l.linhaProducao, l.especie, l.carcaca, l.dataAbate, l.numeroCaixa, l.quantidade, l.peso,
              l.pesoExpedido, l.dataProducao, l.dataValidade, l.dataEtiqueta, l.dataImpressa, l.dataSaida,
@@ -106,9 +113,92 @@ int64_t Context::addQuartering(int64_t loteId, int64_t registroId, int64_t carca
     return id;
 }
 
+int64_t Context::addSlaughterLot(int empresa, int linhaProducao, int64_t fornecedor, double day, int daysBefore,
+                                 int sequencia, int animals)
+{
+    const int64_t ordem = nextOrdemCompra++;
+    ordemCompra.row(ordem, int64_t(empresa), int64_t(linhaProducao), fornecedor, day - daysBefore);
+    const int64_t lot = nextLoteAbate++;
+    loteAbate.row(lot, ordem, ++numeroLote[empresa], day, int64_t(sequencia), int64_t(animals));
+    return lot;
+}
+
+int64_t Context::newPallet()
+{
+    // Labels of the daily flow take pallet nextPallet / 30 + 1; skip to a fresh one.
+    nextPallet = (nextPallet / 30 + 1) * 30;
+    const int64_t id = nextPallet / 30 + 1;
+    nextPallet += 29;
+    return id;
+}
+
+QString traceabilityCode(int empresa, double day, int produto)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(empresa)
+        .arg(int64_t(day) % 100000, 5, 10, QLatin1Char('0'))
+        .arg(produto, 4, 10, QLatin1Char('0'));
+}
+
+Label boxLabel(Context &ctx, const Place &where, int produto, double day, double labelTime, double peso, int pieces)
+{
+    const ProductInfo &info = ctx.products.at(produto);
+    Label l;
+    l.empresa = where.empresa;
+    l.produto = produto;
+    l.almoxarifado = where.almoxarifado;
+    l.camara = where.camara;
+    l.numeroCaixa = ctx.nextNumeroCaixa++;
+    l.quantidade = pieces;
+    l.peso = peso;
+    l.dataProducao = day;
+    l.dataEtiqueta = day + labelTime;
+    l.dataValidade = day + info.diasValidade;
+    l.conservacao = info.conservacao;
+    l.sif = where.sif;
+    return l;
+}
+
+int64_t ProductionTables::table(int empresa, double day)
+{
+    const auto key = std::make_pair(empresa, int64_t(day));
+    if (const auto it = tables_.find(key); it != tables_.end())
+        return it->second;
+    const int64_t id = ctx_.nextTabelaPcp++;
+    ctx_.tabelaPcp.row(id, int64_t(empresa), int64_t(ids::kLinhaDesossa), double(int64_t(day)));
+    tables_[key] = id;
+    return id;
+}
+
+int64_t ProductionTables::item(int64_t tableId, int empresa, int produto, double day, bool traced, OptInt ordem)
+{
+    const auto key = std::make_pair(tableId, produto);
+    if (const auto it = items_.find(key); it != items_.end())
+        return it->second;
+    const int64_t id = ctx_.nextItemTabelaPcp++;
+    ctx_.itemTabelaPcp.row(id, tableId, int64_t(produto), int64_t(empresa),
+                           traced ? traceabilityCode(empresa, day, produto) : QString(), ordem);
+    items_[key] = id;
+    orders_[id] = ordem;
+    return id;
+}
+
+OptInt ProductionTables::orderOf(int64_t itemId) const
+{
+    const auto it = orders_.find(itemId);
+    return it == orders_.end() ? OptInt() : it->second;
+}
+
+void ProductionTables::link(Label &box, bool traced, OptInt ordem)
+{
+    box.tabelaPcp = table(box.empresa, box.dataProducao);
+    box.itemTabelaPcp = item(*box.tabelaPcp, box.empresa, box.produto, box.dataProducao, traced, ordem);
+    box.ordemVenda = orderOf(*box.itemTabelaPcp);
+}
+
 void Context::addDeboningWeighing(int64_t loteId, double peso, double when)
 {
-    pesagemDesossa.row(nextPesagemDesossa++, loteId, peso, when);
+    pesagemDesossa.row(nextPesagemDesossa++, loteId, roundWeight(peso), when);
 }
 
 } // namespace novra::plantdb::demo

@@ -5,8 +5,13 @@
 #include "Rng.h"
 #include "plantdb/PlantDb.h"
 
+#include <QString>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace novra::plantdb::demo {
@@ -71,8 +76,22 @@ struct CarcassPlace {
 
 // The 'G' label of a carcass hanging in a chamber: quantity 1 for species
 // weighed once, 2 (two halves) otherwise.
+// Weights are kept to the gram: a sum of two weights must not carry binary noise.
+inline double roundWeight(double kg) { return std::round(kg * 1000.0) / 1000.0; }
+
 Label carcassLabel(const CarcassPlace &where, int especie, int64_t carcaca, double dataAbate, bool once,
                    double peso, double weighed);
+
+// What a box label takes from its product.
+struct ProductInfo {
+    std::string classificacao;
+    int conservacao = 0;
+    int diasValidade = 0;
+    double pesoPadrao = 0;
+};
+
+// The traceability code of a production-table item: company, day, product.
+QString traceabilityCode(int empresa, double day, int produto);
 
 class Context {
 public:
@@ -89,12 +108,23 @@ public:
             nextRecepcao = 1, nextItemRecepcao = 1, nextBoletim = 1, nextBoletimItem = 1,
             nextItemLoteDevolucao = 1, nextNumeroCaixa = 1, nextPallet = 1;
     int64_t numeroLote[4] = {0, 0, 0, 0};   // slaughter lot numbers per company
+    // Labels the stock report lists with no filter: boxes neither cancelled nor
+    // shipped, items of kind 'G' also released in and not yet released out.
+    int64_t inStock = 0;
 
-    int64_t addLabel(Label label);           // assigns the id when 0; returns it
+    // Assigns the id when 0 and returns it. Stores what the plant stores:
+    // the production day without its time, weights to the gram.
+    int64_t addLabel(Label label);
     int64_t addShipment(int64_t ordemVenda, double when);
     int64_t addQuartering(int64_t lote, int64_t registro, int64_t carcaca, int banda, OptInt tipoPeca,
                           int produto, double when, OptReal estorno);
     void addDeboningWeighing(int64_t lote, double peso, double when);
+    // A purchase order of cattle bought `daysBefore` the slaughter and its one
+    // slaughter lot; returns the lot.
+    int64_t addSlaughterLot(int empresa, int linhaProducao, int64_t fornecedor, double day, int daysBefore,
+                            int sequencia, int animals);
+    // Starts a new pallet and returns its id.
+    int64_t newPallet();
 
     Inserter lote, quarteio, registro, carcacaPesagem, loteAbate, ordemCompra, pesagemDesossa, itemPedidoLote,
         tabelaPcp, itemTabelaPcp, preEtiqueta, producaoAutomatica, loteSeparacao, recepcao, itemRecepcao,
@@ -103,6 +133,38 @@ public:
     // Master data used by the flow: sales orders per company, addresses per chamber.
     std::vector<std::vector<int64_t>> orders = std::vector<std::vector<int64_t>>(4);
     std::vector<std::vector<int64_t>> addresses = std::vector<std::vector<int64_t>>(8);
+    std::map<int, ProductInfo> products;
+};
+
+// Where a box is kept.
+struct Place {
+    int empresa, almoxarifado;
+    OptInt camara;
+    int sif;
+};
+
+// A box of `produto` produced on `day` and labelled `labelTime` later, with
+// its product's conservation type and validity; not yet stored.
+Label boxLabel(Context &ctx, const Place &where, int produto, double day, double labelTime, double peso,
+               int pieces);
+
+// Production tables (one per company and day) and their items (one per
+// product), made on first use; boxes of cuts point to both.
+class ProductionTables {
+public:
+    explicit ProductionTables(Context &ctx) : ctx_(ctx) {}
+    int64_t table(int empresa, double day);
+    // The item of a product on a table; `traced` and `ordem` only count when it is new.
+    int64_t item(int64_t table, int empresa, int produto, double day, bool traced, OptInt ordem);
+    OptInt orderOf(int64_t item) const;
+    // Links a box to its table and item, taking the item's sales order.
+    void link(Label &box, bool traced, OptInt ordem);
+
+private:
+    Context &ctx_;
+    std::map<std::pair<int, int64_t>, int64_t> tables_;
+    std::map<std::pair<int64_t, int>, int64_t> items_;
+    std::map<int64_t, OptInt> orders_;
 };
 
 // Fills companies, users, warehouses, chambers, products and every other
@@ -112,6 +174,11 @@ void addMasterData(Context &ctx);
 void addDailyFlow(Context &ctx, int days);
 // The fixed-date showcase of every quartered-pieces case.
 void addShowcase(Context &ctx);
+// Stock rows of every kind the stock report groups by, on the last days of
+// the history, with a random stream of their own.
+void addStockScenes(Context &ctx);
+// Boxes in stock, `count` of them, produced over the last year.
+void addStock(Context &ctx, int64_t count);
 // Stores the role password hash and writes the password file.
 void addRolePassword(Context &ctx);
 

@@ -43,7 +43,6 @@ int quarterProduct(int tipoPeca, bool female)
 }
 
 double round1(double v) { return std::round(v * 10.0) / 10.0; }
-double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 struct Company {
     int code;
@@ -122,11 +121,7 @@ private:
             return it->second.first;
         const int64_t id = ctx_.nextItemTabelaPcp++;
         const bool traced = ctx_.rng.chance(0.8);
-        const QString code = traced ? QStringLiteral("%1%2%3")
-                                          .arg(empresa)
-                                          .arg(int64_t(day) % 100000, 5, 10, QLatin1Char('0'))
-                                          .arg(produto, 4, 10, QLatin1Char('0'))
-                                    : QString();
+        const QString code = traced ? traceabilityCode(empresa, day, produto) : QString();
         const auto &orders = ctx_.orders[size_t(empresa)];
         const OptInt ordem = ctx_.rng.chance(0.3) ? OptInt(orders[size_t(ctx_.rng.between(0, int(orders.size()) - 1))])
                                                   : OptInt();
@@ -171,7 +166,7 @@ private:
         }
         l.numeroCaixa = ctx_.nextNumeroCaixa++;
         l.quantidade = rng.between(2, 12);
-        l.peso = round3(peso);
+        l.peso = roundWeight(peso);
         l.dataProducao = when;
         l.dataEtiqueta = rng.chance(0.1) ? std::floor(when) + 1 + 0.3 : when + 0.01;
         const bool frozen = produto == 24 || produto == 25 || produto == 26 || produto == 28 || produto == 29 ||
@@ -232,7 +227,7 @@ private:
             const double total = l.peso * rng.between(0.96, 0.995);
             double at = day;
             for (int w = 0; w < weighings; ++w) {
-                pendingWeighings_.push_back({0, round3(total / weighings), at});
+                pendingWeighings_.push_back({0, roundWeight(total / weighings), at});
                 at += 0.04;
             }
             l.cancelado = 1;
@@ -290,7 +285,7 @@ private:
         const double weighed = d + 0.3 + sequencia * 0.0004;
 
         const int64_t cp = ctx_.nextCarcaca++;
-        ctx_.carcacaPesagem.row(cp, lot, int64_t(especie), int64_t(sequencia), once ? peso1 + peso2 : peso1,
+        ctx_.carcacaPesagem.row(cp, lot, int64_t(especie), int64_t(sequencia), once ? roundWeight(peso1 + peso2) : peso1,
                                 once ? OptReal() : OptReal(peso2), weighed);
         const double m = rng.unit();
         const char *motivo = m < 0.01 ? "GX" : m < 0.025 ? "CT" : nullptr;

@@ -1,6 +1,7 @@
 // generateDemo: master data, the regular flow sized by the label count, the
-// fixed-date showcase, the role password; one transaction, then statistics
-// for the query planner.
+// fixed-date showcase, the stock scenes, boxes in stock up to the stock count
+// asked for, the role password; one transaction, then statistics for the
+// query planner.
 #include "DemoContext.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
         throw std::runtime_error("generateDemo: no database");
     if (options.labels < 1)
         throw std::runtime_error("generateDemo: the number of labels must be positive");
+    if (options.stockLabels < 0)
+        throw std::runtime_error("generateDemo: the number of labels in stock must not be negative");
 
     // Bigger plants have a longer history rather than an unrealistic daily output.
     const int days = std::clamp(options.labels / 3000, 15, 365);
@@ -60,6 +63,14 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
         demo::addMasterData(ctx);
         demo::addDailyFlow(ctx, days);
         demo::addShowcase(ctx);
+        demo::addStockScenes(ctx);
+        if (options.stockLabels > 0) {
+            if (ctx.inStock > options.stockLabels)
+                throw std::runtime_error("generateDemo: the history alone keeps " + std::to_string(ctx.inStock) +
+                                         " labels in stock, more than the " + std::to_string(options.stockLabels) +
+                                         " asked for; ask for a shorter history");
+            demo::addStock(ctx, options.stockLabels - ctx.inStock);
+        }
         demo::addRolePassword(ctx);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO generate_demo; RELEASE generate_demo", nullptr, nullptr, nullptr);
@@ -67,8 +78,10 @@ void generateDemo(sqlite3 *db, const DemoOptions &options)
         throw;
     }
     exec(db, "RELEASE generate_demo");
-    // Statistics for the query planner; sampled, which is plenty for choosing indexes.
-    exec(db, "PRAGMA analysis_limit = 2000");
+    // Statistics for the query planner, read in full: a sample taken from the
+    // start of each index misjudges skewed columns (a million boxes without
+    // slaughter date) and leads the planner into full scans.
+    exec(db, "PRAGMA analysis_limit = 0");
     exec(db, "ANALYZE");
     setCache(db, oldCache);
 }

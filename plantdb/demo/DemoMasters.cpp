@@ -235,6 +235,24 @@ void addAddresses(Context &ctx)
     }
 }
 
+void loadProducts(Context &ctx)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(ctx.db,
+                           "SELECT SEQUENCIAL_PRODUTO, TIPO_CLASSIFICACAO, ID_TIPO_CONSERVACAO, DIAS_VALIDADE, PESO_PADRAO"
+                           " FROM \"NOVRA_VEN.PRODUTO\"",
+                           -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("demo master data: ") + sqlite3_errmsg(ctx.db));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ProductInfo &p = ctx.products[sqlite3_column_int(st, 0)];
+        p.classificacao = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        p.conservacao = sqlite3_column_int(st, 2);
+        p.diasValidade = sqlite3_column_int(st, 3);
+        p.pesoPadrao = sqlite3_column_double(st, 4);
+    }
+    sqlite3_finalize(st);
+}
+
 } // namespace
 
 void addMasterData(Context &ctx)
@@ -242,6 +260,7 @@ void addMasterData(Context &ctx)
     exec(ctx.db, kMasterScript);
     addCompanies(ctx);
     addAddresses(ctx);
+    loadProducts(ctx);
     ctx.orders[1] = {1, 2, 3};
     ctx.orders[2] = {4, 5, 6};
     ctx.orders[3] = {7};

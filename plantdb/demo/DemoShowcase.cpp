@@ -92,12 +92,8 @@ private:
 
     int64_t slaughterLot(const Plant &p, double day, int animals)
     {
-        const int64_t ordem = ctx_.nextOrdemCompra++;
-        ctx_.ordemCompra.row(ordem, int64_t(p.empresa), int64_t(p.linha), int64_t(501), day - 3);
-        const int64_t lot = ctx_.nextLoteAbate++;
-        ctx_.loteAbate.row(lot, ordem, ++ctx_.numeroLote[p.empresa], day, int64_t(9), int64_t(animals));
         sequencia_ = 0;
-        return lot;
+        return ctx_.addSlaughterLot(p.empresa, p.linha, 501, day, 3, 9, animals);
     }
 
     // quarteredAt: when the carcass left its chamber to be quartered, if it did.

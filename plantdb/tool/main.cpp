@@ -1,5 +1,5 @@
 // plantdb_tool: creates a demo plant database or tells what one holds.
-//   plantdb_tool create <file> [--labels N] [--seed S]
+//   plantdb_tool create <file> [--labels N] [--stock-labels N] [--seed S]
 //   plantdb_tool summary <file>
 #include "plantdb/PlantDb.h"
 
@@ -19,7 +19,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: plantdb_tool create <file> [--labels N] [--seed S]\n"
+                 "usage: plantdb_tool create <file> [--labels N] [--stock-labels N] [--seed S]\n"
                  "       plantdb_tool summary <file>\n");
     return 2;
 }
@@ -110,10 +110,11 @@ void summary(sqlite3 *db)
         printLine(QStringLiteral("  %1 %2 to %3").arg(QString::fromLatin1(r.what), -18).arg(dateText(s, 0), dateText(s, 1)));
     }
 
-    printLine(QStringLiteral("Labels in stock (not cancelled, not shipped):"));
+    printLine(QStringLiteral("Labels in stock (not cancelled, not shipped; hanging items released in, not out):"));
     {
         Statement s(db, "SELECT TIPO, COUNT(*), ROUND(SUM(PESO), 1) FROM \"NOVRA_PCP.LOTE_ENTRADA\" "
-                        "WHERE CANCELADO = 0 AND EXPEDIDO = 0 AND LIBERADO_SAIDA = 0 GROUP BY TIPO ORDER BY TIPO");
+                        "WHERE CANCELADO = 0 AND EXPEDIDO = 0 AND (TIPO = 'E' OR (LIBERADO_ENTRADA = 1 AND LIBERADO_SAIDA = 0)) "
+                        "GROUP BY TIPO ORDER BY TIPO");
         while (s.step())
             printLine(QStringLiteral("  kind %1: %2 labels, %3 kg").arg(s.text(0)).arg(s.integer(1)).arg(s.real(2), 0, 'f', 1));
     }
@@ -137,9 +138,11 @@ int main(int argc, char **argv)
                 bool ok = false;
                 if (args[i] == QLatin1String("--labels") && i + 1 < args.size())
                     options.labels = args[++i].toInt(&ok);
+                else if (args[i] == QLatin1String("--stock-labels") && i + 1 < args.size())
+                    options.stockLabels = args[++i].toInt(&ok);
                 else if (args[i] == QLatin1String("--seed") && i + 1 < args.size())
                     options.seed = args[++i].toUInt(&ok);
-                if (!ok || options.labels < 1)
+                if (!ok || options.labels < 1 || options.stockLabels < 0)
                     return usage();
             }
             if (QFileInfo::exists(file)) {
@@ -148,8 +151,9 @@ int main(int argc, char **argv)
             }
             sqlite3 *db = novra::plantdb::openPlant(file, true, options);
             sqlite3_close(db);
-            std::printf("created %s (%d labels requested, seed %u); role password in %s.role\n",
-                        file.toLocal8Bit().constData(), options.labels, options.seed, file.toLocal8Bit().constData());
+            std::printf("created %s (%d labels requested, %d in stock, seed %u); role password in %s.role\n",
+                        file.toLocal8Bit().constData(), options.labels, options.stockLabels, options.seed,
+                        file.toLocal8Bit().constData());
             return 0;
         }
         if (command == QLatin1String("summary")) {

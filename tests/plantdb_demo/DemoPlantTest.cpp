@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,15 +28,20 @@ namespace demo = novra::plantdb::demo;
 
 const char *const kRolePassword = "SENHA0DE0TESTE0123456789ABCDE";
 
-sqlite3 *memoryPlant(int labels, uint32_t seed)
+sqlite3 *memoryPlant(const novra::plantdb::DemoOptions &options)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK)
         return nullptr;
     novra::plantdb::createSchema(db);
     novra::plantdb::createPackageTables(db);
-    novra::plantdb::generateDemo(db, {labels, seed});
+    novra::plantdb::generateDemo(db, options);
     return db;
+}
+
+sqlite3 *memoryPlant(int labels, uint32_t seed)
+{
+    return memoryPlant({labels, seed});
 }
 
 long long count(sqlite3 *db, const QString &sql)
@@ -50,6 +56,30 @@ long long count(sqlite3 *db, const QString &sql)
     return n;
 }
 
+// Feeds every value of every row a statement returns into the hash.
+void hashRows(QCryptographicHash &hash, sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << "\n" << sql.constData();
+        return;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const void *blob = sqlite3_column_blob(st, c);
+            hash.addData(QByteArrayView(static_cast<const char *>(blob), sqlite3_column_bytes(st, c)));
+            hash.addData("|");
+        }
+    sqlite3_finalize(st);
+}
+
+QByteArray queryDigest(sqlite3 *db, const QByteArray &sql)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hashRows(hash, db, sql);
+    return hash.result();
+}
+
 // A digest of every row of every permanent table but the role hashes (their salt is random).
 QByteArray contentDigest(sqlite3 *db)
 {
@@ -62,18 +92,184 @@ QByteArray contentDigest(sqlite3 *db)
         tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const QString &t : tables) {
-        const QByteArray sql = "SELECT * FROM main.\"" + t.toUtf8() + "\" ORDER BY rowid";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         hash.addData(t.toUtf8());
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const void *blob = sqlite3_column_blob(st, c);
-                hash.addData(QByteArrayView(static_cast<const char *>(blob), sqlite3_column_bytes(st, c)));
-                hash.addData("|");
-            }
-        sqlite3_finalize(st);
+        hashRows(hash, db, "SELECT * FROM main.\"" + t.toUtf8() + "\" ORDER BY rowid");
     }
     return hash.result();
+}
+
+// A count the plant must give, within [min, max].
+struct RowCheck {
+    const char *what;
+    const char *sql;
+    long long min, max;
+};
+
+template <size_t N>
+void expectRows(sqlite3 *db, const RowCheck (&checks)[N])
+{
+    for (const RowCheck &c : checks) {
+        const long long n = count(db, QString::fromUtf8(c.sql));
+        EXPECT_GE(n, c.min) << c.what;
+        EXPECT_LE(n, c.max) << c.what;
+    }
+}
+
+// Labels the stock report lists with no filter.
+#define IN_STOCK "V.CANCELADO = 0 AND V.EXPEDIDO = 0 AND (V.TIPO = 'E' OR (V.LIBERADO_ENTRADA = 1 AND V.LIBERADO_SAIDA = 0))"
+
+long long inStock(sqlite3 *db)
+{
+    return count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK));
+}
+
+// Every grouping of the stock report finds main rows with labels behind them.
+void expectEveryStockGroupingHasRows(sqlite3 *db)
+{
+    const RowCheck checks[] = {
+        // by line, by warehouse, companies
+        {"lines in stock", "SELECT COUNT(DISTINCT V.SEQUENCIAL_LINHA) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK, 4, 4},
+        {"warehouses in stock", "SELECT COUNT(DISTINCT V.CODIGO_ALMOXARIFADO) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK, 5, 5},
+        {"companies in stock", "SELECT COUNT(DISTINCT V.CODIGO_EMPRESA) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK, 3, 3},
+        // by contract
+        {"with contract", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ORDEM_VENDA IS NOT NULL AND " IN_STOCK, 1, 100000000},
+        {"without contract", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ORDEM_VENDA IS NULL AND " IN_STOCK, 1, 100000000},
+        {"contract without customer reference", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_VEN.ORDEM_VENDA\" O"
+         " ON O.ID_ORDEM_VENDA = V.ID_ORDEM_VENDA WHERE O.NUMERO_REFERENCIA_CLIENTE IS NULL AND " IN_STOCK, 1, 100000000},
+        {"contract rows split between addressed and not addressed", "SELECT COUNT(*) FROM (SELECT V.ID_ORDEM_VENDA FROM"
+         " \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ORDEM_VENDA IS NOT NULL AND " IN_STOCK " GROUP BY V.ID_ORDEM_VENDA, V.SEQUENCIAL_PRODUTO"
+         " HAVING COUNT(V.ID_CAMARA) > 0 AND COUNT(V.ID_CAMARA) < COUNT(*))", 1, 100000000},
+        // by production date (and packing date, validity, SIF): many labels per product and day
+        {"product days with several labels", "SELECT COUNT(*) FROM (SELECT 1 FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK
+         " GROUP BY V.DATA_PRODUCAO, V.SEQUENCIAL_PRODUTO HAVING COUNT(*) > 1)", 10, 100000000},
+        {"product days packed on two days", "SELECT COUNT(*) FROM (SELECT 1 FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK
+         " GROUP BY V.DATA_PRODUCAO, V.SEQUENCIAL_PRODUTO HAVING COUNT(DISTINCT CAST(V.DATA_ETIQUETA AS INTEGER)) > 1)", 1, 100000000},
+        {"product days with two validity dates", "SELECT COUNT(*) FROM (SELECT 1 FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK
+         " GROUP BY V.DATA_PRODUCAO, V.SEQUENCIAL_PRODUTO HAVING COUNT(DISTINCT V.DATA_VALIDADE) > 1)", 1, 100000000},
+        {"product days under two SIF numbers", "SELECT COUNT(*) FROM (SELECT 1 FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK
+         " GROUP BY V.DATA_PRODUCAO, V.SEQUENCIAL_PRODUTO HAVING COUNT(DISTINCT V.CODIGO_SIF) > 1)", 1, 100000000},
+        // by chamber, by chamber and address
+        {"chambers in stock", "SELECT COUNT(DISTINCT V.ID_CAMARA) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK, 7, 7},
+        {"outside any chamber", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_CAMARA IS NULL AND " IN_STOCK, 1, 100000000},
+        {"in a chamber without number", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_MAT.CAMARA\" C"
+         " ON C.ID_CAMARA = V.ID_CAMARA WHERE C.NUMERO_CAMARA IS NULL AND " IN_STOCK, 1, 100000000},
+        {"in a chamber not for sale", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_MAT.CAMARA\" C"
+         " ON C.ID_CAMARA = V.ID_CAMARA WHERE C.NAO_DISPONIVEL_VENDA = 1 AND " IN_STOCK, 1, 100000000},
+        {"addressed on a pallet", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ENDERECO_ALMOXARIFADO IS NOT NULL"
+         " AND V.ID_PALLET IS NOT NULL AND " IN_STOCK, 1, 100000000},
+        {"addressed off pallets", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ENDERECO_ALMOXARIFADO IS NOT NULL"
+         " AND V.ID_PALLET IS NULL AND " IN_STOCK, 1, 100000000},
+        {"in an addressed chamber without address", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE"
+         " V.ID_ENDERECO_ALMOXARIFADO IS NULL AND " IN_STOCK " AND EXISTS (SELECT 1 FROM \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E"
+         " WHERE E.ID_CAMARA = V.ID_CAMARA)", 1, 100000000},
+        {"addressed chambers with and without structure", "SELECT COUNT(DISTINCT C.POSICAO_RUA IS NULL) FROM"
+         " \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E ON E.ID_ENDERECO_ALMOXARIFADO ="
+         " V.ID_ENDERECO_ALMOXARIFADO JOIN \"NOVRA_MAT.CAMARA\" C ON C.ID_CAMARA = V.ID_CAMARA WHERE " IN_STOCK, 2, 2},
+        {"address in another chamber than the label", "SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" L JOIN"
+         " \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E ON E.ID_ENDERECO_ALMOXARIFADO = L.ID_ENDERECO_ALMOXARIFADO"
+         " WHERE E.ID_CAMARA IS NOT L.ID_CAMARA OR E.CODIGO_ALMOXARIFADO IS NOT L.CODIGO_ALMOXARIFADO", 0, 0},
+        // by traceability code
+        {"traced in a company with a mask", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_PCP.ITEM_TABELA_PCP\" I"
+         " ON I.ID_ITEM_TABELA_PCP = V.ID_ITEM_TABELA_PCP JOIN \"NOVRA_PCP.PARAMETROS\" P ON P.CODIGO_EMPRESA = I.CODIGO_EMPRESA"
+         " WHERE I.RASTREABILIDADE IS NOT NULL AND P.MASCARA_RASTREABILIDADE IS NOT NULL AND " IN_STOCK, 1, 100000000},
+        {"traced in companies without a mask", "SELECT COUNT(DISTINCT I.CODIGO_EMPRESA) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN"
+         " \"NOVRA_PCP.ITEM_TABELA_PCP\" I ON I.ID_ITEM_TABELA_PCP = V.ID_ITEM_TABELA_PCP LEFT JOIN \"NOVRA_PCP.PARAMETROS\" P"
+         " ON P.CODIGO_EMPRESA = I.CODIGO_EMPRESA WHERE I.RASTREABILIDADE IS NOT NULL AND P.MASCARA_RASTREABILIDADE IS NULL AND "
+         IN_STOCK, 2, 2},
+        {"item without code", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_PCP.ITEM_TABELA_PCP\" I"
+         " ON I.ID_ITEM_TABELA_PCP = V.ID_ITEM_TABELA_PCP WHERE I.RASTREABILIDADE IS NULL AND " IN_STOCK, 1, 100000000},
+        {"no item at all", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.ID_ITEM_TABELA_PCP IS NULL AND " IN_STOCK,
+         1, 100000000},
+        {"item of another table or product than the label", "SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" L JOIN"
+         " \"NOVRA_PCP.ITEM_TABELA_PCP\" I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP WHERE I.ID_TABELA_PCP IS NOT L.ID_TABELA_PCP"
+         " OR I.SEQUENCIAL_PRODUTO <> L.SEQUENCIAL_PRODUTO OR I.CODIGO_EMPRESA <> L.CODIGO_EMPRESA", 0, 0},
+        // by family and group, by conservation type
+        {"families in stock", "SELECT COUNT(DISTINCT M.CODIGO_FAMILIA) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_MAT.MATERIAL\" M"
+         " ON M.CODIGO_MATERIAL = V.CODIGO_MATERIAL JOIN \"NOVRA_MAT.GRUPO\" G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA"
+         " AND G.CODIGO_GRUPO = M.CODIGO_GRUPO WHERE " IN_STOCK, 3, 3},
+        {"groups in stock", "SELECT COUNT(DISTINCT M.CODIGO_FAMILIA * 100 + M.CODIGO_GRUPO) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V"
+         " JOIN \"NOVRA_MAT.MATERIAL\" M ON M.CODIGO_MATERIAL = V.CODIGO_MATERIAL WHERE " IN_STOCK, 8, 8},
+        {"conservation types in stock", "SELECT COUNT(DISTINCT C.ID_TIPO_CONSERVACAO) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN"
+         " \"NOVRA_VEN.TIPO_CONSERVACAO\" C ON C.ID_TIPO_CONSERVACAO = V.ID_TIPO_CONSERVACAO WHERE " IN_STOCK, 3, 3},
+        // by slaughter classification and nomenclature
+        {"quarters of band 1", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_PCP.QUARTEIO\" Q ON Q.ID_LOTE_ENTRADA = V.ID"
+         " WHERE Q.BANDA = 1 AND V.TIPO = 'E' AND V.TIPO_CLASSIFICACAO = 'CCO' AND " IN_STOCK, 1, 100000000},
+        {"quarters of band 2 on a second slaughter line and nomenclature", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN"
+         " \"NOVRA_PCP.QUARTEIO\" Q ON Q.ID_LOTE_ENTRADA = V.ID JOIN \"NOVRA_PEC.REGISTRO_ABATE\" R ON R.ID_REGISTRO_ABATE ="
+         " Q.ID_REGISTRO_ABATE WHERE Q.BANDA = 2 AND R.ID_LINHA_ABATE_B <> R.ID_LINHA_ABATE AND R.ID_NOMENCLATURA_ABATE_B <>"
+         " R.ID_NOMENCLATURA_ABATE AND " IN_STOCK, 1, 100000000},
+        {"quarters of band 2 on the first line only", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_PCP.QUARTEIO\" Q"
+         " ON Q.ID_LOTE_ENTRADA = V.ID JOIN \"NOVRA_PEC.REGISTRO_ABATE\" R ON R.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE WHERE Q.BANDA = 2"
+         " AND R.ID_LINHA_ABATE_B IS NULL AND " IN_STOCK, 1, 100000000},
+        {"carcass-classified boxes without quartering", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.TIPO = 'E'"
+         " AND V.TIPO_CLASSIFICACAO = 'CCO' AND " IN_STOCK " AND NOT EXISTS (SELECT 1 FROM \"NOVRA_PCP.QUARTEIO\" Q WHERE"
+         " Q.ID_LOTE_ENTRADA = V.ID)", 1, 100000000},
+        {"hanging items with a nomenclature", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V JOIN \"NOVRA_PEC.NOMENCLATURA_ABATE\" NA"
+         " ON NA.ID_NOMENCLATURA_ABATE = V.ID_NOMENCLATURA_ABATE WHERE V.TIPO = 'G' AND " IN_STOCK, 1, 100000000},
+        {"hanging items without nomenclature", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.TIPO = 'G'"
+         " AND V.ID_NOMENCLATURA_ABATE IS NULL AND " IN_STOCK, 1, 100000000},
+        // by separation lot: every destination's lot format reached through the whole chain
+        {"separation-lot formats in stock", "SELECT COUNT(DISTINCT D.FORMATACAO_LOTE) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V"
+         " JOIN \"NOVRA_PCP.PRODUCAO_AUTOMATICA\" PA ON PA.ID_LOTE_ENTRADA = V.ID"
+         " JOIN \"NOVRA_PCP.PRE_ETIQUETA\" T ON T.ID_PRE_ETIQUETA = PA.ID_PRE_ETIQUETA"
+         " JOIN \"NOVRA_PCP.LOTE_SEPARACAO\" S ON S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO"
+         " JOIN \"NOVRA_PCP.ITEM_TABELA_PCP\" IT ON IT.ID_TABELA_PCP = T.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO"
+         " AND IT.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO"
+         " JOIN \"NOVRA_VEN.ORDEM_VENDA\" OV ON OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA"
+         " JOIN \"NOVRA_PEC.DESTINO_ABATE\" D ON D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE WHERE " IN_STOCK, 3, 3},
+        // states the filters tell apart
+        {"blocked in stock", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.BLOQUEADO = 1 AND " IN_STOCK, 1, 100000000},
+        {"shipped with exit date", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.EXPEDIDO = 1 AND V.DATA_MOVIMENTACAO_SAIDA IS NOT NULL", 1, 100000000},
+        {"shipped without exit date", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.EXPEDIDO = 1 AND V.DATA_MOVIMENTACAO_SAIDA IS NULL", 1, 100000000},
+        {"cancelled with exit date", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.CANCELADO = 1 AND V.DATA_MOVIMENTACAO_SAIDA IS NOT NULL", 1, 100000000},
+        {"cancelled without exit date", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.CANCELADO = 1 AND V.DATA_MOVIMENTACAO_SAIDA IS NULL", 1, 100000000},
+        {"hanging items by release flags", "SELECT COUNT(DISTINCT V.LIBERADO_ENTRADA * 10 + V.LIBERADO_SAIDA) FROM"
+         " \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.TIPO = 'G' AND V.CANCELADO = 0 AND V.EXPEDIDO = 0", 3, 3},
+        {"items released out without exit date", "SELECT COUNT(*) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE V.TIPO = 'G'"
+         " AND V.LIBERADO_SAIDA = 1 AND V.DATA_MOVIMENTACAO_SAIDA IS NULL", 0, 0},
+        {"movement kinds in stock", "SELECT COUNT(DISTINCT V.ESPECIE_MOVIMENTO) FROM \"NOVRA.V_POSICAO_ETIQUETA\" V WHERE " IN_STOCK, 4, 5},
+    };
+    expectRows(db, checks);
+}
+
+// Production dates are whole days, label dates keep their time, and every
+// weight has at most three decimals, exactly (no binary residue).
+void expectDaysAndGrams(sqlite3 *db)
+{
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE DATA_PRODUCAO IS NULL"
+                                       " OR DATA_PRODUCAO <> CAST(DATA_PRODUCAO AS INTEGER)")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.TABELA_PCP\" WHERE DATA_PRODUCAO <> CAST(DATA_PRODUCAO AS INTEGER)")), 0);
+    const long long labels = count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\""));
+    EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE DATA_ETIQUETA > CAST(DATA_ETIQUETA AS INTEGER)")),
+              labels * 9 / 10);
+
+    const char *const weights[] = {
+        "SELECT PESO FROM \"NOVRA_PCP.LOTE_ENTRADA\"",
+        "SELECT PESO_EXPEDIDO FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE PESO_EXPEDIDO IS NOT NULL",
+        "SELECT PESO1 FROM \"NOVRA_PEC.CARCACA_PESAGEM\"",
+        "SELECT PESO2 FROM \"NOVRA_PEC.CARCACA_PESAGEM\" WHERE PESO2 IS NOT NULL",
+        "SELECT PESO FROM \"NOVRA_PEC.PESAGEM_DESOSSA\"",
+        "SELECT PESO FROM \"NOVRA_VEN.ITEM_RECEPCAO_PRODUTO\"",
+    };
+    for (const char *sql : weights) {
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        int rows = 0, noisy = 0;
+        QString example;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            // the shortest text that reads back as the stored number, as a report or a shell shows it
+            const QString text = QString::number(sqlite3_column_double(st, 0), 'g', QLocale::FloatingPointShortest);
+            const qsizetype dot = text.indexOf(QLatin1Char('.'));
+            if (text.contains(QLatin1Char('e')) || (dot >= 0 && text.size() - dot - 1 > 3)) {
+                ++noisy;
+                example = text;
+            }
+        }
+        sqlite3_finalize(st);
+        EXPECT_GT(rows, 0) << sql;
+        EXPECT_EQ(noisy, 0) << sql << ", e.g. " << example.toStdString();
+    }
 }
 
 // One demo plant file shared by the tests of this suite.
@@ -350,44 +546,187 @@ TEST_F(DemoPlant, ShowcaseReceptions)
 
 // The showcase dates hold the same rows in a plant of any size, so a
 // statement driven by its date indexes does the same work on a plant four
-// times bigger; a full scan of a big table would not.
+// times bigger, whether by a longer history or by more boxes in stock; a
+// full scan of a big table would not.
 TEST_F(DemoPlant, MovementStatementsWorkFollowsTheDateRangeNotThePlant)
 {
-    sqlite3 *bigger = memoryPlant(16000, 20261216);
-    ASSERT_TRUE(bigger);
-    novra::plantdb::login(bigger, QStringLiteral("NOVRA"));
-    ASSERT_GT(count(bigger, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")),
-              3 * count(db_, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")));
-    const double a = demo::dayNumber(demo::showcaseDay());
-    for (const char *file : {"Q_Relatorio.sql", "Q_Resumo.sql", "Q_RecepcaoCompra.sql", "Q_ResumoRecepcaoCompra.sql"}) {
-        SCOPED_TRACE(file);
-        novra::db::Query q;
-        q.setSqlText(readSql(file));
-        const QStringList sql = q.translatedSql();
-        ASSERT_EQ(sql.size(), 1);
-        int work[2] = {0, 0}, rows[2] = {0, 0};
-        sqlite3 *const plants[2] = {db_, bigger};
-        for (int p = 0; p < 2; ++p) {
-            sqlite3_stmt *st = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(plants[p], sql[0].toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(plants[p]);
-            for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-                const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1).toUpper();
-                if (name.startsWith(QLatin1String("DATA")))
-                    sqlite3_bind_double(st, i, name.contains(QLatin1String("BASE")) ? a + 3 : a);
-                else
-                    sqlite3_bind_int(st, i, name == QLatin1String("QUEBRAEMPRESA") ? 1 : 0);
+    const novra::plantdb::DemoOptions biggerPlants[] = {{16000, 20261216}, {4000, 20261216, 40000}};
+    for (const novra::plantdb::DemoOptions &options : biggerPlants) {
+        SCOPED_TRACE(testing::Message() << options.labels << " labels, " << options.stockLabels << " in stock");
+        sqlite3 *bigger = memoryPlant(options);
+        ASSERT_TRUE(bigger);
+        novra::plantdb::login(bigger, QStringLiteral("NOVRA"));
+        ASSERT_GT(count(bigger, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")),
+                  3 * count(db_, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")));
+        const double a = demo::dayNumber(demo::showcaseDay());
+        for (const char *file : {"Q_Relatorio.sql", "Q_Resumo.sql", "Q_RecepcaoCompra.sql", "Q_ResumoRecepcaoCompra.sql"}) {
+            SCOPED_TRACE(file);
+            novra::db::Query q;
+            q.setSqlText(readSql(file));
+            const QStringList sql = q.translatedSql();
+            ASSERT_EQ(sql.size(), 1);
+            int work[2] = {0, 0}, rows[2] = {0, 0};
+            sqlite3 *const plants[2] = {db_, bigger};
+            for (int p = 0; p < 2; ++p) {
+                sqlite3_stmt *st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(plants[p], sql[0].toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
+                    << sqlite3_errmsg(plants[p]);
+                for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+                    const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1).toUpper();
+                    if (name.startsWith(QLatin1String("DATA")))
+                        sqlite3_bind_double(st, i, name.contains(QLatin1String("BASE")) ? a + 3 : a);
+                    else
+                        sqlite3_bind_int(st, i, name == QLatin1String("QUEBRAEMPRESA") ? 1 : 0);
+                }
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    ++rows[p];
+                work[p] = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+                sqlite3_finalize(st);
             }
-            while (sqlite3_step(st) == SQLITE_ROW)
-                ++rows[p];
-            work[p] = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
-            sqlite3_finalize(st);
+            EXPECT_GT(rows[0], 0);
+            EXPECT_EQ(rows[0], rows[1]);
+            EXPECT_LT(work[1], work[0] * 1.5 + 1000) << work[0] << " vs " << work[1];
         }
-        EXPECT_GT(rows[0], 0);
-        EXPECT_EQ(rows[0], rows[1]);
-        EXPECT_LT(work[1], work[0] * 1.5 + 1000) << work[0] << " vs " << work[1];
+        sqlite3_close(bigger);
     }
-    sqlite3_close(bigger);
+}
+
+// Every lookup of the stock report's filter panel offers rows to pick, read
+// as the panel reads them.
+TEST_F(DemoPlant, EveryLookupOfTheStockFilterPanelOffersRows)
+{
+    const RowCheck checks[] = {
+        {"companies the user may see", "SELECT COUNT(*) FROM \"NOVRA_FIS.EMPRESA\" WHERE NOVRA__PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1", 3, 3},
+        {"companies showing the slaughter-lot field", "SELECT COUNT(*) FROM \"NOVRA_FIS.EMPRESA\" E JOIN \"NOVRA_PCP.PARAMETROS\" P"
+         " ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA WHERE P.IMPRIME_LOTE_ABATE_TESTEIRA = 1", 1, 2},
+        {"companies hiding it, with and without a parameter row", "SELECT COUNT(DISTINCT P.CODIGO_EMPRESA IS NULL) FROM"
+         " \"NOVRA_FIS.EMPRESA\" E LEFT JOIN \"NOVRA_PCP.PARAMETROS\" P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA"
+         " WHERE NVL(P.IMPRIME_LOTE_ABATE_TESTEIRA, 0) <> 1", 2, 2},
+        {"companies whose default warehouse is an active one of their own", "SELECT COUNT(*) FROM \"NOVRA_VEN.PARAMETROS\" P JOIN"
+         " \"NOVRA_MAT.ALMOXARIFADO\" A ON A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO AND A.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+         " WHERE A.ATIVO = 1", 2, 3},
+        {"a company without default warehouse", "SELECT COUNT(*) FROM \"NOVRA_FIS.EMPRESA\" E WHERE NOT EXISTS (SELECT 1 FROM"
+         " \"NOVRA_VEN.PARAMETROS\" P WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND P.ALMOXARIFADO_PADRAO IS NOT NULL)", 1, 2},
+        {"companies without a warehouse", "SELECT COUNT(*) FROM \"NOVRA_FIS.EMPRESA\" E WHERE NOT EXISTS (SELECT 1 FROM"
+         " \"NOVRA_MAT.ALMOXARIFADO\" A WHERE A.CODIGO_EMPRESA = E.CODIGO_EMPRESA)", 0, 0},
+        {"lines", "SELECT COUNT(*) FROM \"NOVRA_VEN.LINHA\"", 2, 100},
+        {"lines without products", "SELECT COUNT(*) FROM \"NOVRA_VEN.LINHA\" L WHERE NOT EXISTS (SELECT 1 FROM \"NOVRA_VEN.PRODUTO\" P"
+         " WHERE P.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA)", 0, 0},
+        {"a line with products of two conservation types", "SELECT COUNT(*) FROM (SELECT 1 FROM \"NOVRA_VEN.PRODUTO\" GROUP BY"
+         " SEQUENCIAL_LINHA HAVING COUNT(DISTINCT ID_TIPO_CONSERVACAO) > 1)", 1, 100},
+        {"conservation types", "SELECT COUNT(*) FROM \"NOVRA_VEN.TIPO_CONSERVACAO\"", 2, 100},
+        {"chambers with an address structure", "SELECT COUNT(*) FROM \"NOVRA_MAT.CAMARA\" WHERE (POSICAO_CAMARA IS NOT NULL AND"
+         " TAMANHO_CAMARA IS NOT NULL) OR (POSICAO_RUA IS NOT NULL AND TAMANHO_RUA IS NOT NULL) OR (POSICAO_COLUNA IS NOT NULL AND"
+         " TAMANHO_COLUNA IS NOT NULL) OR (POSICAO_NIVEL IS NOT NULL AND TAMANHO_NIVEL IS NOT NULL) OR (POSICAO_APTO IS NOT NULL"
+         " AND TAMANHO_APTO IS NOT NULL)", 2, 100},
+        {"chambers without", "SELECT COUNT(*) FROM \"NOVRA_MAT.CAMARA\" WHERE NOT ((POSICAO_CAMARA IS NOT NULL AND"
+         " TAMANHO_CAMARA IS NOT NULL) OR (POSICAO_RUA IS NOT NULL AND TAMANHO_RUA IS NOT NULL) OR (POSICAO_COLUNA IS NOT NULL AND"
+         " TAMANHO_COLUNA IS NOT NULL) OR (POSICAO_NIVEL IS NOT NULL AND TAMANHO_NIVEL IS NOT NULL) OR (POSICAO_APTO IS NOT NULL"
+         " AND TAMANHO_APTO IS NOT NULL))", 2, 100},
+        {"structured chambers without addresses", "SELECT COUNT(*) FROM \"NOVRA_MAT.CAMARA\" C WHERE C.POSICAO_RUA IS NOT NULL"
+         " AND NOT EXISTS (SELECT 1 FROM \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E WHERE E.ID_CAMARA = C.ID_CAMARA)", 0, 0},
+        {"addresses of a chamber without structure", "SELECT COUNT(*) FROM \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E JOIN"
+         " \"NOVRA_MAT.CAMARA\" C ON C.ID_CAMARA = E.ID_CAMARA WHERE C.POSICAO_RUA IS NULL", 1, 1000},
+        // the street, column, level and apartment cut from a description must be the part's digits
+        {"address parts that are not digits", "SELECT COUNT(*) FROM \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E JOIN"
+         " \"NOVRA_MAT.CAMARA\" C ON C.ID_CAMARA = E.ID_CAMARA WHERE"
+         " (C.POSICAO_RUA IS NOT NULL AND TRIM(SUBSTR(UPPER(E.DESCRICAO), C.POSICAO_RUA, C.TAMANHO_RUA)) GLOB '*[^0-9]*')"
+         " OR (C.POSICAO_COLUNA IS NOT NULL AND TRIM(SUBSTR(UPPER(E.DESCRICAO), C.POSICAO_COLUNA, C.TAMANHO_COLUNA)) GLOB '*[^0-9]*')"
+         " OR (C.POSICAO_NIVEL IS NOT NULL AND TRIM(SUBSTR(UPPER(E.DESCRICAO), C.POSICAO_NIVEL, C.TAMANHO_NIVEL)) GLOB '*[^0-9]*')"
+         " OR (C.POSICAO_APTO IS NOT NULL AND TRIM(SUBSTR(UPPER(E.DESCRICAO), C.POSICAO_APTO, C.TAMANHO_APTO)) GLOB '*[^0-9]*')"
+         " OR (C.POSICAO_RUA IS NOT NULL AND TRIM(SUBSTR(E.DESCRICAO, C.POSICAO_RUA, C.TAMANHO_RUA)) = '')", 0, 0},
+        {"addresses with every part of a full structure", "SELECT COUNT(*) FROM \"NOVRA_MAT.ENDERECO_ALMOXARIFADO\" E JOIN"
+         " \"NOVRA_MAT.CAMARA\" C ON C.ID_CAMARA = E.ID_CAMARA WHERE C.POSICAO_APTO IS NOT NULL AND C.POSICAO_NIVEL IS NOT NULL"
+         " AND TRIM(SUBSTR(E.DESCRICAO, C.POSICAO_APTO, C.TAMANHO_APTO)) <> ''", 1, 1000},
+        {"orders with customer reference", "SELECT COUNT(*) FROM \"NOVRA_VEN.ORDEM_VENDA\" WHERE NUMERO_REFERENCIA_CLIENTE IS NOT NULL", 1, 100},
+        {"orders without", "SELECT COUNT(*) FROM \"NOVRA_VEN.ORDEM_VENDA\" WHERE NUMERO_REFERENCIA_CLIENTE IS NULL", 1, 100},
+        {"companies without orders", "SELECT COUNT(*) FROM \"NOVRA_FIS.EMPRESA\" E WHERE NOT EXISTS (SELECT 1 FROM"
+         " \"NOVRA_VEN.ORDEM_VENDA\" O WHERE O.CODIGO_EMPRESA = E.CODIGO_EMPRESA)", 0, 0},
+        {"product mixes", "SELECT COUNT(*) FROM \"NOVRA_VEN.PRODUTO_MIX\"", 2, 100},
+        {"mixes without items", "SELECT COUNT(*) FROM \"NOVRA_VEN.PRODUTO_MIX\" M WHERE NOT EXISTS (SELECT 1 FROM"
+         " \"NOVRA_VEN.PRODUTO_MIX_ITEM\" I WHERE I.ID_PRODUTO_MIX = M.ID_PRODUTO_MIX)", 0, 0},
+        {"slaughter lots of companies showing the lot field", "SELECT COUNT(*) FROM \"NOVRA_PEC.LOTE_ABATE\" LO JOIN"
+         " \"NOVRA_PEC.ORDEM_COMPRA_GADO\" OC ON OC.ID_ORDEM_COMPRA_GADO = LO.ID_ORDEM_COMPRA_GADO JOIN \"NOVRA_PCP.PARAMETROS\" P"
+         " ON P.CODIGO_EMPRESA = OC.CODIGO_EMPRESA WHERE P.IMPRIME_LOTE_ABATE_TESTEIRA = 1 AND LO.DATA IS NOT NULL", 2, 100000000},
+        {"slaughter lots on several dates", "SELECT COUNT(DISTINCT LO.DATA) FROM \"NOVRA_PEC.LOTE_ABATE\" LO", 2, 100000},
+        {"movement kinds", "SELECT COUNT(*) FROM \"NOVRA_MAT.ESPECIE\"", 2, 100},
+        {"movement kinds of labels that are not in the list", "SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" L WHERE NOT EXISTS"
+         " (SELECT 1 FROM \"NOVRA_MAT.ESPECIE\" E WHERE E.CODIGO_ESPECIE = L.ESPECIE_MOVIMENTO)", 0, 0},
+    };
+    expectRows(db_, checks);
+}
+
+TEST_F(DemoPlant, EveryStockGroupingHasRowsToShow)
+{
+    expectEveryStockGroupingHasRows(db_);
+}
+
+TEST_F(DemoPlant, StoresProductionDaysLabelTimesAndGramWeights)
+{
+    expectDaysAndGrams(db_);
+}
+
+// A plant asked for a stock count holds exactly that many labels in stock,
+// besides those its history already shipped, deboned or cancelled; the
+// history itself is the one the same seed gives without the option.
+TEST(DemoStock, ChosenStockCountBesidesTheHistory)
+{
+    sqlite3 *plain = memoryPlant({1500, 7});
+    sqlite3 *a = memoryPlant({1500, 7, 3000});
+    sqlite3 *b = memoryPlant({1500, 7, 3000});
+    ASSERT_TRUE(plain && a && b);
+    EXPECT_EQ(inStock(a), 3000);
+    const long long labels = count(a, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\""));
+    const long long historyGone = count(plain, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")) - inStock(plain);
+    EXPECT_EQ(labels - 3000, historyGone);
+    EXPECT_GT(historyGone, 300);
+
+    EXPECT_EQ(contentDigest(a), contentDigest(b));
+    const long long lastOfHistory = count(plain, QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM \"NOVRA_PCP.LOTE_ENTRADA\""));
+    for (const char *sql : {"SELECT * FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE ID_LOTE_ENTRADA <= %1 ORDER BY 1",
+                            "SELECT * FROM \"NOVRA_PCP.QUARTEIO\" ORDER BY 1", "SELECT * FROM \"NOVRA_PEC.REGISTRO_ABATE\" ORDER BY 1",
+                            "SELECT * FROM \"NOVRA_VEN.ITEM_RECEPCAO_PRODUTO\" ORDER BY 1"}) {
+        const QString text = QString::fromUtf8(sql);
+        const QByteArray query = (text.contains(QLatin1String("%1")) ? text.arg(lastOfHistory) : text).toUtf8();
+        EXPECT_EQ(queryDigest(plain, query), queryDigest(a, query)) << sql;
+    }
+    EXPECT_EQ(count(a, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE ID_LOTE_ENTRADA > %1 AND"
+                                      " (CANCELADO <> 0 OR EXPEDIDO <> 0 OR TIPO <> 'E')").arg(lastOfHistory)), 0);
+
+    // the added boxes keep the plant's rules and spread over the last year
+    expectEveryStockGroupingHasRows(a);
+    expectDaysAndGrams(a);
+    EXPECT_GT(count(a, QStringLiteral("SELECT COUNT(DISTINCT DATA_PRODUCAO) FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE"
+                                      " ID_LOTE_ENTRADA > %1").arg(lastOfHistory)), 200);
+    EXPECT_EQ(count(a, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" WHERE DATA_VALIDADE <= %1")
+                           .arg(demo::dayNumber(demo::lastDay()))
+                    + QStringLiteral(" AND ID_LOTE_ENTRADA > %1").arg(lastOfHistory)), 0);
+    sqlite3_close(plain);
+    sqlite3_close(a);
+    sqlite3_close(b);
+}
+
+TEST(DemoStock, RefusesACountTheHistoryAlreadyExceeds)
+{
+    struct Case {
+        int stock;
+        const char *message;
+    };
+    const Case cases[] = {{10, "more than the 10 asked for"}, {-1, "must not be negative"}};
+    for (const Case &c : cases) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        novra::plantdb::createSchema(db);
+        novra::plantdb::createPackageTables(db);
+        try {
+            novra::plantdb::generateDemo(db, {1500, 7, c.stock});
+            ADD_FAILURE() << c.stock << " accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")), 0) << c.stock;
+        sqlite3_close(db);
+    }
 }
 
 } // namespace

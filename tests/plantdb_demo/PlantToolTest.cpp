@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ TEST(PlantTool, CreatesRefusesToOverwriteAndSummarises)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("demo.db"));
     const Result created = runTool({QStringLiteral("create"), file, QStringLiteral("--labels"), QStringLiteral("600"),
-                                    QStringLiteral("--seed"), QStringLiteral("5")});
+                                    QStringLiteral("--stock-labels"), QStringLiteral("1200"), QStringLiteral("--seed"),
+                                    QStringLiteral("5")});
     ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".role")));
@@ -52,6 +54,12 @@ TEST(PlantTool, CreatesRefusesToOverwriteAndSummarises)
                                  "Açougue e Charqueada Boa Esperança Ltda", "no logo",
                                  "Abate e Quarteio Bovinos - Matriz", "30/11/2026"})
         EXPECT_TRUE(summary.out.contains(QString::fromUtf8(expected))) << expected << "\n" << summary.out.toStdString();
+    // the stock asked for, over both label kinds
+    int inStock = 0;
+    const QRegularExpression kind(QStringLiteral("kind [EG]: (\\d+) labels"));
+    for (auto it = kind.globalMatch(summary.out); it.hasNext();)
+        inStock += it.next().captured(1).toInt();
+    EXPECT_EQ(inStock, 1200) << summary.out.toStdString();
 }
 
 TEST(PlantTool, RejectsBadUse)
@@ -67,6 +75,8 @@ TEST(PlantTool, RejectsBadUse)
         {{QStringLiteral("create")}, 2},
         {{QStringLiteral("create"), file, QStringLiteral("--labels"), QStringLiteral("zero")}, 2},
         {{QStringLiteral("create"), file, QStringLiteral("--labels"), QStringLiteral("0")}, 2},
+        {{QStringLiteral("create"), file, QStringLiteral("--stock-labels"), QStringLiteral("-5")}, 2},
+        {{QStringLiteral("create"), file, QStringLiteral("--stock-labels"), QStringLiteral("many")}, 2},
         {{QStringLiteral("drop"), file}, 2},
         {{QStringLiteral("summary"), file}, 1},
     };
