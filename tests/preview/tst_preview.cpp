@@ -359,7 +359,7 @@ TEST(PreviewWindow, CtrlPPrintsEveryPageWithoutADialog)
     EXPECT_EQ(pdfPageCount(out), pages);
 }
 
-TEST(PreviewWindow, PrintingWhileGeneratingPrintsAllAndRegenerates)
+TEST(PreviewWindow, PrintingWhileGeneratingFinishesTheGenerationAndPrintsItsPages)
 {
     SampleReport s(600);
     s.onDetail = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
@@ -371,12 +371,15 @@ TEST(PreviewWindow, PrintingWhileGeneratingPrintsAllAndRegenerates)
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.screenDevice()->pageCount() >= 1; }, 10000));
         ASSERT_TRUE(w.screenDevice()->running());
         w.B_Imprime->click();
-        ASSERT_TRUE(waitFinished(w));
+        EXPECT_FALSE(w.screenDevice()->running());
         EXPECT_TRUE(w.screenDevice()->finishedNormally());
         pages = w.screenDevice()->pageCount();
     });
     ASSERT_GT(pages, 5);
     EXPECT_EQ(pdfPageCount(out), pages);
+    // One generation for the screen and the printer: every row walked once.
+    EXPECT_EQ(s.beforePrintCalls, 1);
+    EXPECT_EQ(s.detailPrints, 600);
 }
 
 TEST(PreviewWindow, LongReportShowsFirstPageEarlyStaysResponsiveAndStopsOnClose)
@@ -444,24 +447,23 @@ TEST(PreviewWindow, GenerationErrorReachesTheHandlerAndKeepsThePages)
 TEST(PreviewWindow, PrintingErrorReachesTheHandlerAndKeepsTheWindow)
 {
     SampleReport s(150);
-    bool failPrinting = false;
-    s.onDetail = [&](int) {
-        if (failPrinting)
-            throw std::runtime_error("Impressora sem papel");
-    };
     QStringList errors;
     novra::ui::setErrorHandler([&](QObject *, const QString &message) { errors << message; });
     TF_Preview w;
-    const QString out = printToPdf(w, s);
+    s.report.printerSetup.showPrintDialog = false;
+    // A printer that cannot start: its file lies in a folder that does not exist.
+    w.preparePrinter = [](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/nonexistent-dir/print.pdf"));
+    };
     runPreview(w, s, [&] {
         ASSERT_TRUE(waitFinished(w));
         const int pages = w.screenDevice()->pageCount();
-        failPrinting = true;
         QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.screenDevice()->pageCount(), pages); // the pages on screen stay
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     novra::ui::resetErrorHandler();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Impressora sem papel")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Não foi possível iniciar a impressão")});
 }

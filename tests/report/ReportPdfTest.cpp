@@ -262,12 +262,11 @@ TEST_F(ReportPdf, RowsAndGroupTotalsInOrderWithSumsResetPerDate)
         at = two;
     }
     EXPECT_GT(find(lines, QRegularExpression(QStringLiteral("Total Geral\\s+%1\\s*$").arg(br(grand))), at), at) << br(grand).toStdString();
-    // Page N of M takes a counting pass and a drawing pass; each ran every
-    // date's footer once, in order.
+    // Page N of M comes from one generation: every date's footer ran once, in order.
     QStringList once;
     for (int d = 1; d <= kDates; ++d)
         once << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(layout.footerDates, once + once);
+    EXPECT_EQ(layout.footerDates, once);
 }
 
 TEST_F(ReportPdf, MemoWrapsOverSeveralLinesAndPushesTheHeadingsDown)
