@@ -169,12 +169,13 @@ int BatchRunner::run(const BatchJob &job)
         form->close();
         return 2;
     }
+    // The module's explicit option: printer output goes to this PDF file.
     if (!job.pdfFile.isEmpty())
-        qputenv("NOVRA_PRINT_TO_FILE", QFileInfo(job.pdfFile).absoluteFilePath().toLocal8Bit());
+        qApp->setProperty("novraPrintToFile", QFileInfo(job.pdfFile).absoluteFilePath());
     button->click();
     QApplication::processEvents();
     answerModalWindows();
-    qunsetenv("NOVRA_PRINT_TO_FILE");
+    qApp->setProperty("novraPrintToFile", QVariant());
     form->close();
     if (failed_)
         return 3;

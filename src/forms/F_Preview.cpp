@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -439,7 +440,7 @@ void TF_Preview::SpeedButton6Click() { ppViewer1->lastPage(); }
 
 void TF_Preview::B_ImprimeClick()
 {
-    if (!report_)
+    if (!report_ || !device_ || printing_)
         return;
     QPrinter printer(QPrinter::HighResolution);
     report::PrinterDevice::setup(*report_, printer);
@@ -448,23 +449,35 @@ void TF_Preview::B_ImprimeClick()
     if (report_->printerSetup.showPrintDialog && !report::PrinterDevice::askUser(*report_, printer, this))
         return;
 
-    // The printer generates the report again over the same data; a screen
-    // generation still walking it is stopped first and started again after.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printing_ = true;
+    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ProgressoImpressao"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
     struct Restore {
-        report::ScreenDevice *device = nullptr;
-        ~Restore()
-        {
-            QApplication::restoreOverrideCursor();
-            if (device)
-                device->start();
-        }
-    } restore;
-    if (device_ && device_->running()) {
-        device_->cancel();
-        restore.device = device_.get();
+        bool &printing;
+        ~Restore() { printing = false; }
+    } restore{printing_};
+    // Between two sheets the window answers, and Cancel stops the job.
+    auto keepGoing = [&](int done, int total) {
+        if (progress.maximum() != total)
+            progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled() && isVisible();
+    };
+    // The pages on screen are the ones printed: a generation still running
+    // is finished first; one that failed or was stopped is run again.
+    if (!device_->finishedNormally()) {
+        if (!device_->running())
+            device_->start();
+        progress.setLabelText(QStringLiteral("Gerando as páginas..."));
+        if (!device_->finishGeneration([&] { return keepGoing(0, 0); }))
+            return;
+        progress.setLabelText(QStringLiteral("Imprimindo..."));
     }
-    report::PrinterDevice::print(*report_, printer);
+    report::PrinterDevice::print(device_->pages(), printer, keepGoing);
 }
 
 void TF_Preview::B_SairClick()

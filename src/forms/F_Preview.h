@@ -108,6 +108,7 @@ private:
 
     report::Report *report_ = nullptr;
     std::unique_ptr<report::ScreenDevice> device_;
+    bool printing_ = false;
 };
 
 } // namespace novra::forms

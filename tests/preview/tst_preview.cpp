@@ -3,6 +3,8 @@
 #include "forms/F_Preview.h"
 #include "forms/NumEdit.h"
 #include "forms/preview/PageViewer.h"
+#include "platform/report/MemoryPipeline.h"
+#include "platform/report/Report.h"
 #include "platform/report/ScreenDevice.h"
 #include "platform/ui/EventGuard.h"
 
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -42,7 +45,7 @@ namespace {
 // Runs body inside the modal loop of Execute, once the window shows and has
 // started generating. The window is closed afterwards whatever body did, so
 // a failed check never leaves it open.
-int runPreview(TF_Preview &w, SampleReport &s, const std::function<void()> &body)
+int runPreview(TF_Preview &w, novra::report::Report &report, const std::function<void()> &body)
 {
     bool ran = false;
     QTimer::singleShot(0, &w, [&] {
@@ -54,9 +57,14 @@ int runPreview(TF_Preview &w, SampleReport &s, const std::function<void()> &body
         if (w.isVisible())
             w.close();
     });
-    const int rc = w.Execute(s.report);
+    const int rc = w.Execute(report);
     EXPECT_TRUE(ran);
     return rc;
+}
+
+int runPreview(TF_Preview &w, SampleReport &s, const std::function<void()> &body)
+{
+    return runPreview(w, s.report, body);
 }
 
 bool waitFinished(TF_Preview &w)
@@ -76,20 +84,55 @@ int pdfPageCount(const QString &file)
 }
 
 // Sends the preview's printing to a PDF file without any dialog; returns its path.
-QString printToPdf(TF_Preview &w, SampleReport &s)
+QString printToPdf(TF_Preview &w, novra::report::Report &report)
 {
     static QTemporaryDir dir;
     if (!dir.isValid())
         return {};
     static int n = 0;
     const QString out = dir.filePath(QStringLiteral("print%1.pdf").arg(++n));
-    s.report.printerSetup.showPrintDialog = false;
+    report.printerSetup.showPrintDialog = false;
     w.preparePrinter = [out](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);
     };
     return out;
 }
+
+QString printToPdf(TF_Preview &w, SampleReport &s)
+{
+    return printToPdf(w, s.report);
+}
+
+// One product row whose detail lists `lines` labels in four columns, as
+// the analytic stock report does for a product with a large stock.
+struct LabelListReport {
+    novra::report::MemoryPipeline products{{QStringLiteral("PRODUTO")}};
+    novra::report::MemoryPipeline labels{{QStringLiteral("NUMERO_CAIXA")}};
+    novra::report::Report report{QStringLiteral("ppReport_Produto")};
+    int labelEvents = 0;
+    explicit LabelListReport(int lines)
+    {
+        using namespace novra::report;
+        products.addRow({novra::db::Variant::text(QStringLiteral("PICANHA"))});
+        for (int i = 0; i < lines; ++i)
+            labels.addRow({novra::db::Variant::int32(500000 + i)});
+        report.pipeline = &products;
+        report.pageFooter().heightMm = 6;
+        auto &pg = report.pageFooter().add<SystemVariable>(QStringLiteral("ppPagina"), {150, 0, 45, 5});
+        pg.variable = SystemVariableKind::PageNOfM;
+        pg.pageTemplate = QStringLiteral("Página %1 de %2");
+        report.detail().heightMm = 10;
+        report.detail().dynamicHeight = true;
+        report.detail().add<DBText>(QStringLiteral("ppProduto"), {0, 0, 60, 4}).dataField = QStringLiteral("PRODUTO");
+        auto &list = report.detail().add<SubReport>(QStringLiteral("ppSRProdutoAna"), {0, 5, 196, 4});
+        list.columnPositionsMm = {6.35, 55.674, 104.999, 154.323};
+        list.report().pipeline = &labels;
+        list.report().detail().heightMm = 4;
+        list.report().detail().add<DBText>(QStringLiteral("ppCaixa"), {0, 0, 45, 4}).dataField = QStringLiteral("NUMERO_CAIXA");
+        list.report().detail().beforePrint = [this](novra::report::Band &) { ++labelEvents; };
+    }
+};
 
 } // namespace
 
@@ -359,7 +402,7 @@ TEST(PreviewWindow, CtrlPPrintsEveryPageWithoutADialog)
     EXPECT_EQ(pdfPageCount(out), pages);
 }
 
-TEST(PreviewWindow, PrintingWhileGeneratingPrintsAllAndRegenerates)
+TEST(PreviewWindow, PrintingWhileGeneratingFinishesTheGenerationAndPrintsItsPages)
 {
     SampleReport s(600);
     s.onDetail = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
@@ -371,12 +414,15 @@ TEST(PreviewWindow, PrintingWhileGeneratingPrintsAllAndRegenerates)
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.screenDevice()->pageCount() >= 1; }, 10000));
         ASSERT_TRUE(w.screenDevice()->running());
         w.B_Imprime->click();
-        ASSERT_TRUE(waitFinished(w));
+        EXPECT_FALSE(w.screenDevice()->running());
         EXPECT_TRUE(w.screenDevice()->finishedNormally());
         pages = w.screenDevice()->pageCount();
     });
     ASSERT_GT(pages, 5);
     EXPECT_EQ(pdfPageCount(out), pages);
+    // One generation for the screen and the printer: every row walked once.
+    EXPECT_EQ(s.beforePrintCalls, 1);
+    EXPECT_EQ(s.detailPrints, 600);
 }
 
 TEST(PreviewWindow, LongReportShowsFirstPageEarlyStaysResponsiveAndStopsOnClose)
@@ -444,24 +490,85 @@ TEST(PreviewWindow, GenerationErrorReachesTheHandlerAndKeepsThePages)
 TEST(PreviewWindow, PrintingErrorReachesTheHandlerAndKeepsTheWindow)
 {
     SampleReport s(150);
-    bool failPrinting = false;
-    s.onDetail = [&](int) {
-        if (failPrinting)
-            throw std::runtime_error("Impressora sem papel");
-    };
     QStringList errors;
     novra::ui::setErrorHandler([&](QObject *, const QString &message) { errors << message; });
     TF_Preview w;
-    const QString out = printToPdf(w, s);
+    s.report.printerSetup.showPrintDialog = false;
+    // A printer that cannot start: its file lies in a folder that does not exist.
+    w.preparePrinter = [](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/nonexistent-dir/print.pdf"));
+    };
     runPreview(w, s, [&] {
         ASSERT_TRUE(waitFinished(w));
         const int pages = w.screenDevice()->pageCount();
-        failPrinting = true;
         QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.screenDevice()->pageCount(), pages); // the pages on screen stay
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     novra::ui::resetErrorHandler();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Impressora sem papel")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Não foi possível iniciar a impressão")});
+}
+
+// A sub-report of 50,000 lines: its first page shows while the list is
+// still generating, the window answers, and closing stops the list.
+TEST(PreviewWindow, LongLabelListShowsItsFirstPageAndStopsOnClose)
+{
+    const int lines = 50000;
+    LabelListReport s(lines);
+    TF_Preview w;
+    bool shownWhileRunning = false;
+    runPreview(w, s.report, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.screenDevice()->pageCount() >= 1; }, 10000));
+        shownWhileRunning = w.screenDevice()->running();
+        EXPECT_EQ(w.ppViewer1->absolutePageNo(), 1);
+        EXPECT_LT(s.labelEvents, lines);
+        // The zoom list answers between lines of the list.
+        w.AdrockComboBox1->setCurrentIndex(w.AdrockComboBox1->findText(QStringLiteral("75%")));
+        QApplication::processEvents();
+        EXPECT_EQ(w.ppViewer1->zoomPercentage(), 75);
+        w.B_Sair->click();
+    });
+    EXPECT_TRUE(shownWhileRunning);
+    EXPECT_FALSE(w.screenDevice()->running());
+    EXPECT_FALSE(w.screenDevice()->finishedNormally());
+    const int walked = s.labelEvents;
+    EXPECT_LT(walked, lines);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(s.labelEvents, walked);   // nothing more after closing
+}
+
+// Printing from the preview shows a progress dialog whose Cancel stops the
+// job before its last sheet; the window stays open with its pages.
+TEST(PreviewWindow, CancellingThePrintProgressStopsPrinting)
+{
+    LabelListReport s(20000);
+    TF_Preview w;
+    const QString out = printToPdf(w, s.report);
+    int pages = 0;
+    bool sawProgress = false;
+    runPreview(w, s.report, [&] {
+        ASSERT_TRUE(waitFinished(w));
+        pages = w.screenDevice()->pageCount();
+        ASSERT_GT(pages, 10);
+        // Cancel as soon as the progress dialog has counted a few sheets.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *progress = w.findChild<QProgressDialog *>(QStringLiteral("ProgressoImpressao"));
+            if (progress && progress->value() >= 3) {
+                sawProgress = true;
+                progress->cancel();
+            }
+        });
+        poll.start(0);
+        QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        poll.stop();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.screenDevice()->pageCount(), pages);
+    });
+    EXPECT_TRUE(sawProgress);
+    // The job was aborted: no complete document of every page was written.
+    EXPECT_LT(pdfPageCount(out), pages);
 }

@@ -123,4 +123,33 @@ TEST_F(QueryReport, PositionsComeBackAfterTheEnd)
     EXPECT_TRUE(p.eof());
 }
 
+// A field read from a query that a band event opens only later: the first
+// rows find it closed, the later ones must print its value.
+TEST_F(QueryReport, FieldOfAQueryOpenedLaterIsFoundOnceItIsOpen)
+{
+    Query main;
+    main.setSqlText(QStringLiteral("SELECT PRODUTO FROM ESTOQUE ORDER BY PESO DESC"));
+    main.open();
+    Query side;
+    side.setSqlText(QStringLiteral("SELECT CAIXA FROM ETIQUETA WHERE PRODUTO = :PRODUTO ORDER BY CAIXA"));
+    QueryPipeline mainPipe(main), sidePipe(side);
+    Report r;
+    r.pipeline = &mainPipe;
+    r.detail().heightMm = 5;
+    r.detail().add<DBText>(QStringLiteral("prod"), {0, 0, 20, 4}).dataField = QStringLiteral("PRODUTO");
+    auto &caixa = r.detail().add<DBText>(QStringLiteral("cx"), {30, 0, 20, 4});
+    caixa.dataField = QStringLiteral("CAIXA");
+    caixa.pipeline = &sidePipe;
+    int row = 0;
+    r.detail().beforePrint = [&](Band &) {
+        side.close();
+        if (row++ > 0) {   // closed for the first row
+            side.paramByName(QStringLiteral("PRODUTO")).setValue(main.fieldByName(QStringLiteral("PRODUTO")).value());
+            side.open();
+        }
+    };
+    // Rows by weight: 10 (100,25), 11 (50), 10 (7,125).
+    EXPECT_EQ(lineList(generate(r)), QStringList({"10", "11 1101", "10 1001"}));
+}
+
 } // namespace

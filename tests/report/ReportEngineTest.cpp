@@ -1,7 +1,10 @@
 // Generation into the page model: bands, groups, sums, sub-reports, page
 // breaks, and the moments events run.
 #include "ReportTestSupport.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/ReportGenerator.h"
+#include <QFontMetricsF>
+#include <functional>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -625,6 +628,166 @@ TEST(ReportEngine, EventErrorLeavesGenerationToTheCaller)
     EXPECT_THROW(gen.runToEnd(), std::runtime_error);
     EXPECT_FALSE(gen.done());
     EXPECT_FALSE(gen.step());   // stays stopped
+}
+
+// The database's figures are decimal: sums of values with a few decimals
+// come out exact, so a zero balance is 0 (blank) and not a binary residue.
+TEST(ReportEngine, SumsOfDecimalFiguresAreExact)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        double sum;
+        QString printed;   // blankWhenZero, "#,0.0;-#,0.0"
+    };
+    std::vector<double> tenths(10000, 0.1), cents;
+    for (int i = 0; i < 3000; ++i)
+        cents.insert(cents.end(), {0.01, 0.02, -0.03});
+    const std::vector<Case> cases = {
+        {"balance of produced, expedited, deboned and adjusted", {311.9, -199.3, -108.3, -4.3}, 0.0, QString()},
+        {"a sum that stays 18,25", {18.0, 0.25}, 18.25, QStringLiteral("18,3")},
+        {"ten thousand tenths", tenths, 1000.0, QStringLiteral("1.000,0")},
+        {"cents that cancel out over many rows", cents, 0.0, QString()},
+        {"a negative remainder", {0.7, -0.8}, -0.1, QStringLiteral("-0,1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPipeline pipe({QStringLiteral("SALDO_KG")});
+        for (double v : c.values)
+            pipe.addRow({num(v)});
+        Report r;
+        r.pipeline = &pipe;
+        r.summary().heightMm = 5;
+        auto &sum = r.summary().add<DBCalc>(QStringLiteral("calcSaldo"), {0, 0, 40, 4});
+        sum.dataField = QStringLiteral("SALDO_KG");
+        sum.displayFormat = QStringLiteral("#,0.0;-#,0.0");
+        sum.blankWhenZero = true;
+        const QStringList texts = textList(generate(r));
+        EXPECT_EQ(sum.value(), c.sum);   // exactly, not nearly
+        EXPECT_EQ(texts, c.printed.isEmpty() ? QStringList() : QStringList{c.printed});
+    }
+}
+
+// Keep-together measures the bands as they will print: a header memo that
+// stretches makes the group too tall for the rest of the page.
+TEST(ReportEngine, KeepTogetherCountsStretchedMemos)
+{
+    MemoryPipeline pipe({QStringLiteral("G"), QStringLiteral("OBS"), QStringLiteral("V")});
+    for (int i = 0; i < 36; ++i)
+        pipe.addRow({txt("first"), txt(""), Variant::int32(i)});
+    QStringList obs;
+    for (int i = 1; i <= 12; ++i)
+        obs << QStringLiteral("observação %1").arg(i);
+    for (int i = 0; i < 5; ++i)
+        pipe.addRow({txt("second"), Variant::text(obs.join(QLatin1Char('\n'))), Variant::int32(100 + i)});
+    Report r;
+    r.pipeline = &pipe;
+    Group &g = r.addGroup(QStringLiteral("g"), QStringLiteral("G"));
+    g.keepTogether = true;
+    g.header().heightMm = 6;
+    g.header().dynamicHeight = true;
+    g.header().add<DBText>(QStringLiteral("gh"), {0, 0, 30, 5}).dataField = QStringLiteral("G");
+    g.header().add<Memo>(QStringLiteral("obs"), {40, 0, 100, 5}).dataField = QStringLiteral("OBS");
+    r.detail().heightMm = 6;
+    r.detail().add<DBText>(QStringLiteral("v"), {0, 0, 30, 5}).dataField = QStringLiteral("V");
+    // Page 1: 6 + 36 * 6 = 222 of 284.3 mm; the second group needs 6 * 5 + a
+    // memo of 12 lines (some 40 mm), more than the 62 mm left.
+    int secondPage = 0;
+    for (const PlacedText &t : textsOf(generate(r)))
+        if (t.text == QLatin1String("second"))
+            secondPage = t.page;
+    EXPECT_EQ(secondPage, 2);
+}
+
+// Nothing of a band taller than a page reaches into the page footer,
+// whatever the band holds.
+TEST(ReportEngine, BandTallerThanAPageNeverDrawsIntoTheFooter)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Band &)> build;
+        const char *last;   // the band's last text, on a later page
+    };
+    const std::vector<Case> cases = {
+        {"fixed height with fields down to its foot",
+         [](Band &b) {
+             b.heightMm = 400;
+             for (int i = 0; i < 40; ++i)
+                 b.add<Label>(QStringLiteral("l%1").arg(i), {0, i * 10.0, 30, 5}).caption = QStringLiteral("campo %1").arg(i);
+         },
+         "campo 39"},
+        {"a frame taller than the page",
+         [](Band &b) {
+             b.heightMm = 350;
+             b.add<Shape>(QStringLiteral("frame"), {0, 0, 100, 350});
+             b.add<Line>(QStringLiteral("side"), {0, 0, 1, 350}).position = LinePosition::Left;
+             b.add<Label>(QStringLiteral("end"), {5, 340, 30, 5}).caption = QStringLiteral("fim");
+         },
+         "fim"},
+    };
+    const double footerTop = 297 - 6.35 - 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        r.title().heightMm = 20;
+        r.title().add<Label>(QStringLiteral("t"), {0, 0, 30, 5}).caption = QStringLiteral("TITULO");
+        c.build(r.summary());
+        r.pageFooter().heightMm = 10;
+        r.pageFooter().add<Label>(QStringLiteral("rodape"), {0, 2, 30, 5}).caption = QStringLiteral("RODAPE");
+        const auto pages = generate(r);
+        ASSERT_GE(pages.size(), 2u);
+        for (const Page &p : pages)
+            for (const PageItem &item : p.items) {
+                QRectF box;
+                if (const auto *t = std::get_if<TextItem>(&item)) {
+                    if (t->text == QLatin1String("RODAPE"))
+                        continue;
+                    box = t->rect;
+                } else if (const auto *s = std::get_if<ShapeItem>(&item)) {
+                    box = s->rect;
+                } else if (const auto *l = std::get_if<LineItem>(&item)) {
+                    box = QRectF(l->from, l->to).normalized();
+                }
+                EXPECT_LE(box.bottom(), footerTop + 1e-6) << "page " << p.number;
+            }
+        QStringList texts = textList(pages);
+        texts.removeAll(QStringLiteral("RODAPE"));
+        EXPECT_EQ(texts.first(), QStringLiteral("TITULO"));
+        EXPECT_EQ(texts.last(), QString::fromLatin1(c.last));
+    }
+}
+
+// Text longer than its box is cut to the box, from the side its alignment
+// leaves open.
+TEST(ReportEngine, TextIsCutToItsBoxKeepingItsAlignment)
+{
+    const QString longText = QStringLiteral("PICANHA BOVINA RESFRIADA EMBALADA A VACUO CAIXA 20 KG");
+    struct Case {
+        HAlign align;
+        bool keepsStart, keepsEnd;
+    };
+    for (const Case &c : {Case{HAlign::Left, true, false}, Case{HAlign::Right, false, true}, Case{HAlign::Center, false, false}}) {
+        Report r;
+        r.detail().heightMm = 5;
+        auto &l = r.detail().add<Label>(QStringLiteral("desc"), {0, 0, 30, 4});
+        l.caption = longText;
+        l.align = c.align;
+        auto &shortOne = r.detail().add<Label>(QStringLiteral("cod"), {40, 0, 30, 4});
+        shortOne.caption = QStringLiteral("1234");
+        shortOne.align = c.align;
+        const auto pages = generate(r);
+        const auto texts = textsOf(pages);
+        ASSERT_EQ(texts.size(), 2u);
+        const QString cut = texts[0].text;
+        EXPECT_LT(cut.size(), longText.size());
+        EXPECT_GT(cut.size(), 5);
+        EXPECT_TRUE(longText.contains(cut));
+        EXPECT_EQ(longText.startsWith(cut), c.keepsStart) << cut.toStdString();
+        EXPECT_EQ(longText.endsWith(cut), c.keepsEnd) << cut.toStdString();
+        const QFontMetricsF fm(resolveFont(FontSpec()));
+        EXPECT_LE(fm.horizontalAdvance(cut), 30 * kUnitsPerMm);
+        EXPECT_EQ(texts[1].text, QStringLiteral("1234"));   // what fits stays whole
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "platform/report/PrinterDevice.h"
 #include <QDialog>
 #include <QPrinter>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -262,12 +264,11 @@ TEST_F(ReportPdf, RowsAndGroupTotalsInOrderWithSumsResetPerDate)
         at = two;
     }
     EXPECT_GT(find(lines, QRegularExpression(QStringLiteral("Total Geral\\s+%1\\s*$").arg(br(grand))), at), at) << br(grand).toStdString();
-    // Page N of M takes a counting pass and a drawing pass; each ran every
-    // date's footer once, in order.
+    // Page N of M comes from one generation: every date's footer ran once, in order.
     QStringList once;
     for (int d = 1; d <= kDates; ++d)
         once << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(layout.footerDates, once + once);
+    EXPECT_EQ(layout.footerDates, once);
 }
 
 TEST_F(ReportPdf, MemoWrapsOverSeveralLinesAndPushesTheHeadingsDown)
@@ -324,6 +325,8 @@ TEST(PrinterDevice, PrintsThePageRangeAndCopies)
         pg.pageTemplate = QStringLiteral("Folha %1 de %2");
         r.detail().heightMm = 5;
         r.detail().add<DBText>(QStringLiteral("n"), {0, 0, 30, 5}).dataField = QStringLiteral("N");
+        int detailEvents = 0;
+        r.detail().beforePrint = [&](Band &) { ++detailEvents; };
         r.printerSetup.copies = 2;
         r.printerSetup.fromPage = 2;
         r.printerSetup.toPage = 3;
@@ -346,6 +349,8 @@ TEST(PrinterDevice, PrintsThePageRangeAndCopies)
             // Page 2 starts with row 52, page 3 with row 103.
             EXPECT_TRUE(pages[i].contains(c.pages[i].startsWith(QLatin1String("Folha 2")) ? QStringLiteral("52") : QStringLiteral("103")));
         }
+        // One generation, whatever the copies: page 4 of 4 needs every row once.
+        EXPECT_EQ(detailEvents, 200) << "collate " << c.collate;
         const QString info = runTool(QStringLiteral("pdfinfo"), {file});
         EXPECT_TRUE(info.contains(QStringLiteral("612 x 792"))) << info.toStdString();   // Letter
     }
@@ -373,6 +378,98 @@ TEST(ReportPdfErrors, UnwritableFileThrows)
     r.deviceType = DeviceType::PdfFile;
     r.pdfFileName = QStringLiteral("/nonexistent-dir/x.pdf");
     EXPECT_THROW(r.print(), std::runtime_error);
+}
+
+// Words of a PDF with their boxes, in points, from pdftotext -bbox.
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Word> out;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(),
+                       m.captured(5)});
+    }
+    return out;
+}
+
+constexpr double pt(double mm) { return mm * 72.0 / 25.4; }
+
+// A long product description stays inside its column: read back from the
+// positions of the PDF's words, nothing of it reaches the next column, and
+// the right-aligned figures beside it print whole.
+TEST(ReportPdfText, LongDescriptionStaysInsideItsColumn)
+{
+    QTemporaryDir dir;
+    MemoryPipeline rows({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("PESO")});
+    rows.addRow({txt("1001"), txt("PICANHA BOVINA RESFRIADA EMBALADA A VACUO CAIXA PADRAO EXPORTACAO"), num(1234.5)});
+    rows.addRow({txt("1002"), txt("ALCATRA"), num(20)});
+    rows.addRow({txt("1003"), txt("CONTRAFILE COM CORDAO MATURADO 21 DIAS PECA INTEIRA"), num(987654.321)});
+    Report r;
+    r.pipeline = &rows;
+    r.detail().heightMm = 5;
+    r.detail().add<DBText>(QStringLiteral("cod"), {0, 0, 15, 4}).dataField = QStringLiteral("CODIGO");
+    r.detail().add<DBText>(QStringLiteral("desc"), {15, 0, 45, 4}).dataField = QStringLiteral("DESCRICAO");
+    auto &peso = r.detail().add<DBText>(QStringLiteral("peso"), {60, 0, 30, 4});
+    peso.dataField = QStringLiteral("PESO");
+    peso.displayFormat = QStringLiteral("#,0.000;-#,0.000");
+    peso.align = HAlign::Right;
+    r.deviceType = DeviceType::PdfFile;
+    r.pdfFileName = dir.filePath(QStringLiteral("cols.pdf"));
+    ASSERT_TRUE(r.print());
+
+    const double descLeft = pt(6.35 + 15), descRight = pt(6.35 + 60), pesoRight = pt(6.35 + 90);
+    const std::vector<Word> words = wordsOf(r.pdfFileName);
+    ASSERT_FALSE(words.empty());
+    QStringList pesos, descriptions;
+    for (const Word &w : words) {
+        if (w.xMin >= descLeft - 0.5 && w.xMin < descRight) {
+            descriptions << w.text;
+            EXPECT_LE(w.xMax, descRight + 0.5) << w.text.toStdString();
+        } else if (w.xMin >= descRight) {
+            pesos << w.text;
+            EXPECT_LE(w.xMax, pesoRight + 0.5) << w.text.toStdString();
+            EXPECT_NEAR(w.xMax, pesoRight, 1.5) << w.text.toStdString();   // still right-aligned
+        }
+    }
+    EXPECT_EQ(pesos, QStringList({"1.234,500", "20,000", "987.654,321"}));
+    EXPECT_TRUE(descriptions.startsWith(QStringLiteral("PICANHA")));
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("ALCATRA")));
+    EXPECT_FALSE(descriptions.contains(QStringLiteral("EXPORTACAO")));   // cut at the column's edge
+}
+
+// Printer output goes to a PDF file only when the application carries the
+// explicit option; an environment variable of the same idea changes nothing.
+TEST(ReportPdfText, PrintToFileIsAnExplicitOption)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("redirected.pdf"));
+    Report r;
+    r.deviceType = DeviceType::Printer;
+    r.title().heightMm = 5;
+    r.title().add<Label>(QStringLiteral("t"), {0, 0, 40, 4}).caption = QStringLiteral("Redirecionado");
+    qputenv("NOVRA_PRINT_TO_FILE", file.toLocal8Bit());
+    {
+        ModalWatcher watcher([](QWidget *w) {
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        });
+        EXPECT_FALSE(r.print());   // the print dialog came up and was cancelled
+        EXPECT_EQ(watcher.seen(), 1);
+    }
+    qunsetenv("NOVRA_PRINT_TO_FILE");
+    EXPECT_FALSE(QFile::exists(file));
+    qApp->setProperty(Report::kPrintToFileProperty, file);
+    EXPECT_TRUE(r.print());
+    qApp->setProperty(Report::kPrintToFileProperty, QVariant());
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("Redirecionado")));
 }
 
 } // namespace

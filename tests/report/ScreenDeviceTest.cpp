@@ -80,13 +80,17 @@ TEST(ScreenDevice, FirstPageArrivesWhileTheRestIsStillGenerating)
 {
     LongReport rep(4000);
     ScreenDevice dev(rep.r);
-    // Short slices, so a fast machine still needs many of them.
-    dev.sliceMs = 2;
+    // Slices end by pages made, never by the clock: the count of slices is
+    // the same on any machine.
+    dev.sliceMs = 1000000;
+    dev.slicePages = 1;
     bool runningAtFirstPage = false;
+    int slicesAtFirstPage = 0;
     int ticks = 0;
     QObject::connect(&dev, &ScreenDevice::pageAdded, [&](int count) {
         if (count == 1) {
             runningAtFirstPage = dev.running();
+            slicesAtFirstPage = dev.slicesRun();
         }
     });
     QStringList statuses;
@@ -101,7 +105,9 @@ TEST(ScreenDevice, FirstPageArrivesWhileTheRestIsStillGenerating)
     ticker.stop();
     ASSERT_TRUE(dev.finishedNormally());
     EXPECT_TRUE(runningAtFirstPage);
+    EXPECT_EQ(slicesAtFirstPage, 1);  // the first page is handed over by the first slice
     EXPECT_GT(dev.pageCount(), 50);
+    EXPECT_GE(dev.slicesRun(), dev.pageCount());
     EXPECT_EQ(dev.totalPages(), dev.pageCount());
     EXPECT_GT(ticks, 3);              // the loop ran between slices
     EXPECT_EQ(statuses.last(), QStringLiteral("%1 página(s)").arg(dev.pageCount()));
@@ -112,6 +118,101 @@ TEST(ScreenDevice, FirstPageArrivesWhileTheRestIsStillGenerating)
             if (const auto *t = std::get_if<TextItem>(&item); t && t->text != QLatin1String("HDR"))
                 ++rows;
     EXPECT_EQ(rows, 4000);
+}
+
+// One main row whose detail holds a four-column sub-report of `lines` labels.
+struct LongLabelList {
+    MemoryPipeline products{{QStringLiteral("PRODUTO")}};
+    MemoryPipeline labels{{QStringLiteral("NUMERO_CAIXA")}};
+    Report r;
+    int labelEvents = 0;
+    explicit LongLabelList(int lines)
+    {
+        products.addRow({txt("P1")});
+        products.addRow({txt("P2")});
+        for (int i = 0; i < lines; ++i)
+            labels.addRow({Variant::int32(100000 + i)});
+        r.pipeline = &products;
+        r.pageHeader().heightMm = 8;
+        r.pageFooter().heightMm = 6;
+        auto &pg = r.pageFooter().add<SystemVariable>(QStringLiteral("pg"), {0, 0, 40, 5});
+        pg.variable = SystemVariableKind::PageNOfM;
+        r.detail().heightMm = 10;
+        r.detail().dynamicHeight = true;
+        r.detail().add<DBText>(QStringLiteral("prod"), {0, 0, 30, 4}).dataField = QStringLiteral("PRODUTO");
+        auto &list = r.detail().add<SubReport>(QStringLiteral("ppSRL"), {0, 5, 196, 4});
+        list.columnPositionsMm = {6.35, 55.674, 104.999, 154.323};
+        list.report().pipeline = &labels;
+        list.report().detail().heightMm = 4;
+        list.report().detail().add<DBText>(QStringLiteral("cx"), {0, 0, 40, 4}).dataField = QStringLiteral("NUMERO_CAIXA");
+        list.report().detail().beforePrint = [this](Band &) { ++labelEvents; };
+        // Only the first product lists its labels.
+        r.detail().beforePrint = [this, &list](Band &) { list.visible = products.value(QStringLiteral("PRODUTO")).toString() == QLatin1String("P1"); };
+    }
+};
+
+TEST(ReportGenerator, LongSubReportYieldsBetweenItsLines)
+{
+    LongLabelList rep(50000);
+    KeepPages sink;
+    ReportGenerator gen(rep.r, sink);
+    gen.start();
+    // Each step stops after 100 lines, inside the one main row.
+    ASSERT_TRUE(gen.step(100));
+    EXPECT_EQ(rep.labelEvents, 100);
+    EXPECT_EQ(gen.rowsProcessed(), 0);
+    EXPECT_TRUE(sink.pages.empty());
+    int steps = 1;
+    while (sink.pages.empty() && gen.step(100))
+        ++steps;
+    // 4 columns of 4 mm lines: the first page holds some 260 labels.
+    EXPECT_EQ(sink.pages.size(), 1u);
+    EXPECT_LE(steps, 3);
+    EXPECT_LT(rep.labelEvents, 400);
+    long long walked = gen.rowsWalked();
+    while (gen.step(100)) {
+        EXPECT_LE(gen.rowsWalked() - walked, 100);
+        walked = gen.rowsWalked();
+    }
+    ASSERT_TRUE(gen.done());
+    EXPECT_EQ(rep.labelEvents, 50000);
+    EXPECT_EQ(gen.rowsWalked(), 50000 + 2);
+    EXPECT_EQ(gen.rowsProcessed(), 2);
+    // The second product prints right after the last label.
+    const QStringList last = textList({sink.pages.back()}, gen.pageCount());
+    EXPECT_TRUE(inOrder(last, {"149999", "P2", QStringLiteral("%1/%1").arg(gen.pageCount())}));
+}
+
+TEST(ScreenDevice, ClosingDuringALongSubReportStopsIt)
+{
+    LongLabelList rep(50000);
+    ScreenDevice dev(rep.r);
+    dev.slicePages = 1;
+    bool firstPageWhileRunning = false;
+    QObject::connect(&dev, &ScreenDevice::pageAdded, [&](int count) {
+        if (count == 1)
+            firstPageWhileRunning = dev.running();
+    });
+    dev.start();
+    QEventLoop loop;
+    QObject::connect(&dev, &ScreenDevice::pageAdded, &loop, [&](int count) {
+        if (count == 3)
+            loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(dev.pageCount(), 3);
+    EXPECT_TRUE(firstPageWhileRunning);
+    dev.cancel();
+    const int walked = rep.labelEvents;
+    EXPECT_LT(walked, 50000 / 10);
+    // Nothing runs once cancelled, however long the loop turns.
+    QEventLoop settle;
+    QTimer::singleShot(50, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(rep.labelEvents, walked);
+    EXPECT_FALSE(dev.running());
+    EXPECT_FALSE(dev.finishedNormally());
 }
 
 TEST(ScreenDevice, CancelKeepsThePagesMadeSoFar)

@@ -202,7 +202,7 @@ void PageViewer::setZoomPercentage(int percent)
 QSizeF PageViewer::pageSizeMm() const
 {
     if (device_ && page_ > 0 && page_ <= device_->pageCount())
-        return device_->page(page_ - 1).sizeMm;
+        return device_->pageSizeMm(page_ - 1);
     if (device_)
         return device_->report().pageSizeMm();
     return report::paperSizeMm(report::PaperSize::A4, report::Orientation::Portrait);

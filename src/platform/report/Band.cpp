@@ -1,5 +1,6 @@
 #include "Band.h"
 #include "Report.h"
+#include <cmath>
 
 namespace novra::report {
 
@@ -29,5 +30,30 @@ SubReport::SubReport(QString name)
 }
 
 SubReport::~SubReport() = default;
+
+} // namespace novra::report
+
+namespace novra::report {
+
+void DBCalc::reset()
+{
+    micros_ = 0;
+    outOfRange_ = 0;
+}
+
+void DBCalc::add(double v)
+{
+    constexpr double kLimit = 4e15;   // keeps the running sum far from the int64 range
+    const double scaled = std::round(v * 1e6);
+    if (std::isfinite(scaled) && std::abs(scaled) < kLimit && std::abs(double(micros_)) < kLimit)
+        micros_ += std::int64_t(scaled);
+    else
+        outOfRange_ += v;
+}
+
+double DBCalc::value() const
+{
+    return double(micros_) / 1e6 + outOfRange_;
+}
 
 } // namespace novra::report

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -81,11 +82,17 @@ public:
     Group *resetGroup = nullptr;
     QString displayFormat;
     bool blankWhenZero = false;
-    double value() const { return value_; }
+    double value() const;
+
+    // Sums are exact for values with up to six decimals: the figures are
+    // decimal in the database, and a balance that is zero there must be 0
+    // here, not a binary residue that prints "0,0".
+    void reset();
+    void add(double v);
 
 private:
-    friend class ReportGenerator;
-    double value_ = 0;
+    std::int64_t micros_ = 0;         // the sum in millionths
+    double outOfRange_ = 0;           // values too large to count in millionths
 };
 
 // Text over as many lines as it needs: wraps at the element's width and

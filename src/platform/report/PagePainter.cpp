@@ -34,6 +34,29 @@ QFont resolveFont(const FontSpec &fontSpec)
     return f;
 }
 
+QString fitText(const QString &text, const QFontMetricsF &fm, double width, HAlign align)
+{
+    if (text.isEmpty() || text.size() * fm.maxWidth() <= width || fm.horizontalAdvance(text) <= width)
+        return text;
+    auto piece = [&](int n) {
+        switch (align) {
+        case HAlign::Left: return text.left(n);
+        case HAlign::Right: return text.right(n);
+        case HAlign::Center: break;
+        }
+        return text.mid((text.size() - n) / 2, n);
+    };
+    int lo = 0, hi = int(text.size());   // lo fits, hi does not
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (fm.horizontalAdvance(piece(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return piece(lo);
+}
+
 namespace {
 
 QRectF toUnits(const QRectF &mm)
@@ -65,10 +88,10 @@ struct ItemPainter {
         }
         QString text = t.text;
         const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
-        if (t.dynamic == TextItem::Dynamic::PageCount)
-            text = count;
-        else if (t.dynamic == TextItem::Dynamic::PageNOfM)
-            text = t.text.arg(count);
+        if (t.dynamic != TextItem::Dynamic::None) {
+            text = t.dynamic == TextItem::Dynamic::PageCount ? count : t.text.arg(count);
+            text = fitText(text, QFontMetricsF(resolveFont(*t.font)), t.rect.width() * kUnitsPerMm, t.align);
+        }
         int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
         flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(toUnits(t.rect), flags, text);

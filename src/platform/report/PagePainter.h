@@ -7,6 +7,7 @@
 //   paintPage(p, page, device.logicalDpiX() / 25.4, QPointF(0, 0), totalPages);
 #include "PageModel.h"
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 
 class QPainter;
@@ -26,6 +27,11 @@ QString mapFontFamily(const QString &layoutFamily);
 // The QFont for a fontSpec, with its size expressed in layout units
 // (pixel size = points in hundredths of a millimetre).
 QFont resolveFont(const FontSpec &fontSpec);
+
+// The part of a one-line text that fits in `width` layout units, so it
+// never runs into the next column: the start of a left-aligned text, the
+// end of a right-aligned one, the middle of a centred one.
+QString fitText(const QString &text, const QFontMetricsF &metrics, double width, HAlign align);
 
 // pixelsPerMm: device pixels per millimetre; origin: where the paper's
 // top-left corner goes, in device pixels; pageCount: total pages for the

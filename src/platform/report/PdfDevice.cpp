@@ -1,5 +1,6 @@
 #include "PdfDevice.h"
 #include "PagePainter.h"
+#include "PageStore.h"
 #include "Report.h"
 #include "ReportGenerator.h"
 #include <QFile>
@@ -12,21 +13,6 @@ namespace novra::report {
 
 namespace {
 
-struct PdfSink : PageSink {
-    QPdfWriter &writer;
-    QPainter &painter;
-    int total = 0;
-    bool first = true;
-    PdfSink(QPdfWriter &w, QPainter &p) : writer(w), painter(p) {}
-    void addPage(Page &&page) override
-    {
-        if (!first)
-            writer.newPage();
-        first = false;
-        paintPage(painter, page, writer.resolution() / 25.4, QPointF(0, 0), total);
-    }
-};
-
 QPageSize pageSizeOf(const Report &report)
 {
     return QPageSize(report.paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4);
@@ -36,7 +22,13 @@ QPageSize pageSizeOf(const Report &report)
 
 int PdfDevice::print(Report &report, const QString &fileName)
 {
-    const int total = report.usesPageCount() ? ReportGenerator::countPages(report) : 0;
+    // Generated once; the pages wait in the store so that page N of M is
+    // drawn with the count known.
+    PageStore pages;
+    {
+        ReportGenerator gen(report, pages);
+        gen.runToEnd();
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -51,17 +43,18 @@ int PdfDevice::print(Report &report, const QString &fileName)
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName).toStdString());
-    PdfSink sink(writer, painter);
-    ReportGenerator gen(report, sink);
-    gen.setPageCount(total);
     try {
-        gen.runToEnd();
+        for (int i = 0; i < pages.count(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, pages.page(i), writer.resolution() / 25.4, QPointF(0, 0), pages.count());
+        }
     } catch (...) {
         painter.end();
         throw;
     }
     painter.end();
-    return gen.pagesProduced();
+    return pages.count();
 }
 
 } // namespace novra::report

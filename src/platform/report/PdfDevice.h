@@ -1,6 +1,8 @@
 #pragma once
 // PDF file device ("PDFFile"): writes the report to the given file with no
-// dialog. Pages stream to QPdfWriter and are not kept. Fonts are embedded.
+// dialog. The report is generated once into a page store (spilled to a
+// temporary file when long), then drawn with its page count known. Fonts
+// are embedded.
 #include <QString>
 
 class QPdfWriter;

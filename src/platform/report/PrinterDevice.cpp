@@ -1,5 +1,6 @@
 #include "PrinterDevice.h"
 #include "PagePainter.h"
+#include "PageStore.h"
 #include "Report.h"
 #include "ReportGenerator.h"
 #include <QPageLayout>
@@ -7,34 +8,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <stdexcept>
+#include <vector>
 
 namespace novra::report {
-
-namespace {
-
-struct PrinterSink : PageSink {
-    QPrinter &printer;
-    QPainter &painter;
-    ReportGenerator *gen = nullptr;
-    int from = 0, to = 0, repeat = 1, total = 0;
-    bool first = true;
-    PrinterSink(QPrinter &pr, QPainter &pa) : printer(pr), painter(pa) {}
-    void addPage(Page &&page) override
-    {
-        if (page.number < from || (to > 0 && page.number > to))
-            return;
-        for (int i = 0; i < repeat; ++i) {
-            if (!first)
-                printer.newPage();
-            first = false;
-            paintPage(painter, page, printer.resolution() / 25.4, QPointF(0, 0), total);
-        }
-        if (to > 0 && page.number >= to && gen)
-            gen->cancel();   // nothing after the range is printed
-    }
-};
-
-} // namespace
 
 void PrinterDevice::setup(const Report &report, QPrinter &printer)
 {
@@ -77,35 +53,57 @@ bool PrinterDevice::askUser(Report &report, QPrinter &printer, QWidget *parent)
 
 void PrinterDevice::print(Report &report, QPrinter &printer)
 {
-    const int total = report.usesPageCount() ? ReportGenerator::countPages(report) : 0;
+    PageStore pages;
+    ReportGenerator gen(report, pages);
+    const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    gen.start();
+    // Past the range nothing prints; a page count is drawn only when known.
+    while (gen.step())
+        if (to > 0 && pages.count() >= to && !report.usesPageCount())
+            gen.cancel();
+    print(pages, printer);
+}
+
+bool PrinterDevice::print(const PageStore &pages, QPrinter &printer, const Progress &progress)
+{
+    const int total = pages.count();
+    int from = 1, to = total;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = std::max(1, printer.fromPage());
+        to = printer.toPage() > 0 ? std::min(total, printer.toPage()) : total;
+    }
+    // Copies the printer cannot make itself (a file): collated copies repeat
+    // the range, uncollated ones each page.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+    std::vector<int> sheets;
+    for (int c = 0; c < (collate ? copies : 1); ++c)
+        for (int p = from; p <= to; ++p)
+            for (int r = 0; r < (collate ? 1 : copies); ++r)
+                sheets.push_back(p);
+    const int pageCount = pages.count();
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("Não foi possível iniciar a impressão");
-    PrinterSink sink(printer, painter);
-    if (printer.printRange() == QPrinter::PageRange) {
-        sink.from = printer.fromPage();
-        sink.to = printer.toPage();
-    }
-    sink.total = total;
-    // Copies the printer cannot make itself: collated copies generate the
-    // range again (pages are not kept), uncollated ones repeat each page.
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    const bool collate = copies > 1 && printer.collateCopies();
-    sink.repeat = collate ? 1 : copies;
     try {
-        for (int pass = 0; pass < (collate ? copies : 1); ++pass) {
-            ReportGenerator gen(report, sink);
-            sink.gen = &gen;
-            gen.setPageCount(total);
-            gen.runToEnd();
-            sink.gen = nullptr;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (progress && !progress(int(i), int(sheets.size()))) {
+                printer.abort();
+                painter.end();
+                return false;
+            }
+            if (i > 0)
+                printer.newPage();
+            paintPage(painter, pages.page(sheets[i] - 1), printer.resolution() / 25.4, QPointF(0, 0), pageCount);
         }
     } catch (...) {
-        sink.gen = nullptr;
         painter.end();
         throw;
     }
     painter.end();
+    if (progress)
+        progress(int(sheets.size()), int(sheets.size()));
+    return true;
 }
 
 } // namespace novra::report

@@ -1,7 +1,9 @@
 #include "Report.h"
 #include "PdfDevice.h"
 #include "PrinterDevice.h"
+#include <QCoreApplication>
 #include <QPrinter>
+#include <QVariant>
 
 namespace novra::report {
 
@@ -136,6 +138,12 @@ bool Report::usesPageCount() const
     return false;
 }
 
+QString Report::printToFileRedirect()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->property(kPrintToFileProperty).toString() : QString();
+}
+
 void Report::setScreenHandler(std::function<void(Report &)> handler)
 {
     screenHandlerSlot() = std::move(handler);
@@ -148,11 +156,9 @@ bool Report::print()
         PdfDevice::print(*this, pdfFileName);
         return true;
     case DeviceType::Printer: {
-        // A host that runs reports with no user (batch mode) sends printer
-        // output to this PDF file instead of a printer.
-        const QByteArray redirect = qgetenv("NOVRA_PRINT_TO_FILE");
+        const QString redirect = printToFileRedirect();
         if (!redirect.isEmpty()) {
-            PdfDevice::print(*this, QString::fromLocal8Bit(redirect));
+            PdfDevice::print(*this, redirect);
             return true;
         }
         QPrinter printer(QPrinter::HighResolution);

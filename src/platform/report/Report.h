@@ -98,12 +98,19 @@ public:
     SubReport *parentSubReport() const { return parent_; }
 
     // Prints to the device chosen by deviceType: Printer (print dialog
-    // unless printerSetup.showPrintDialog is false) or PdfFile
+    // unless printerSetup.showPrintDialog is false; the redirection below
+    // when it is set) or PdfFile
     // (pdfFileName, no dialog); Screen hands the report to the installed
     // screen handler (the preview). False when the user cancelled the
     // dialog or no screen handler is installed.
     bool print();
     static void setScreenHandler(std::function<void(Report &)> handler);
+
+    // A host that runs reports with no user (batch mode) sends printer
+    // output to a PDF file by setting this property of the application
+    // object to the file's path; nothing else sets it. Empty: printers print.
+    static constexpr const char *kPrintToFileProperty = "novraPrintToFile";
+    static QString printToFileRedirect();
 
 private:
     friend class SubReport;

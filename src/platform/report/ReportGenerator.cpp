@@ -5,6 +5,7 @@
 #include "Report.h"
 #include <QFontMetricsF>
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <cmath>
 
@@ -83,7 +84,12 @@ struct Prepared {
 
 } // namespace
 
+// One run of a report or sub-report. Its rows are walked a phase at a time
+// so that generation can stop after any band and go on later: a sub-report
+// of many thousands of lines yields between lines like the main report.
 struct Level {
+    enum class Phase { Begin, Start, Headers, Advance, Footers, End, Done };
+
     Report *rep = nullptr;
     DataPipeline *pipe = nullptr;
     SubReport *sub = nullptr;
@@ -101,8 +107,36 @@ struct Level {
     bool downOpen = false;       // top-to-bottom columns in progress
     double regionTop = 0;
     double regionBottom = 0;
+    // where the walk stands
+    Phase phase = Phase::Begin;
+    int cursor = 0;              // next group header / footer to print
+    int justOpened = -1;         // header printed, group not yet open
+    int justClosed = -1;         // footer printed, group not yet closed
+    int closeFrom = 0;           // footers of groups closeFrom.. close after this row
+    int resumeAt = -1;           // pipeline position of the next row, once the footers are out
 
     int columns() const { return sub ? int(sub->columnPositionsMm.size()) : 0; }
+};
+
+// The sub-reports of a band that has printed its other elements: they run
+// one after the other, each as a Level above this on the stack.
+struct BandRun {
+    Band *band = nullptr;
+    double x = 0;
+    double top = 0;
+    int bandPage = 0;
+    std::vector<Prepared> prep;
+    std::vector<int> pending;    // sub-reports still to run, indexes into prep
+    int running = -1;            // the one whose Level runs now
+    QHash<const SubReport *, double> endOf;
+    double end = 0;              // lowest point reached on the last page the band uses
+    int endPage = 0;
+    bool finished = false;
+};
+
+struct Frame {
+    std::unique_ptr<Level> level;
+    std::unique_ptr<BandRun> band;
 };
 
 struct OpenGroup {
@@ -111,7 +145,7 @@ struct OpenGroup {
 };
 
 struct ReportGenerator::Impl {
-    enum class Phase { Idle, Rows, Summary, Done, Cancelled, Failed };
+    enum class Phase { Idle, Running, Done, Cancelled, Failed };
 
     Report &report;
     PageSink &sink;
@@ -122,6 +156,7 @@ struct ReportGenerator::Impl {
     int pageNo = 0;
     int produced = 0;
     int rows = 0;
+    long long work = 0;          // rows walked at any level
     int knownTotal = 0;
     double y = 0;
     double bodyTop = 0;
@@ -129,10 +164,19 @@ struct ReportGenerator::Impl {
     bool inPageSetup = false;
     double printDays = 0;
     std::vector<OpenGroup> open;
-    std::unique_ptr<Level> main;
-    std::vector<Level *> levels;   // the report and the sub-reports running inside it
+    std::vector<Frame> frames;   // the report's Level at the bottom
+    Level *main = nullptr;
+    std::unordered_map<const FontSpec *, QFontMetricsF> metricsCache;
 
     Impl(Report &r, PageSink &s) : report(r), sink(s) {}
+
+    const QFontMetricsF &metrics(const FontSpec *font)
+    {
+        auto it = metricsCache.find(font);
+        if (it == metricsCache.end())
+            it = metricsCache.emplace(font, QFontMetricsF(resolveFont(*font))).first;
+        return it->second;
+    }
 
     // ---- data -------------------------------------------------------
     Variant field(Level &L, const void *key, DataPipeline *explicitPipe, const QString &name)
@@ -141,14 +185,15 @@ struct ReportGenerator::Impl {
         if (!p || name.isEmpty())
             return {};
         auto it = L.fieldCache.find(key);
-        int idx;
-        if (it == L.fieldCache.end()) {
-            idx = p->fieldIndex(name);
-            L.fieldCache.insert(key, idx);
-        } else {
-            idx = *it;
-        }
-        return idx < 0 ? Variant() : p->value(idx);
+        if (it != L.fieldCache.end())
+            return p->value(*it);
+        // A field not found is not remembered: its query may be closed now
+        // and opened by a later event.
+        const int idx = p->fieldIndex(name);
+        if (idx < 0)
+            return {};
+        L.fieldCache.insert(key, idx);
+        return p->value(idx);
     }
 
     // ---- pages ------------------------------------------------------
@@ -168,8 +213,9 @@ struct ReportGenerator::Impl {
         bodyBottom = page.sizeMm.height() - report.margins.bottom - footerHeight();
         bodyTop = y;
         // A repeated value prints again at the top of a page.
-        for (Level *L : levels)
-            L->lastText.clear();
+        for (Frame &f : frames)
+            if (f.level)
+                f.level->lastText.clear();
         inPageSetup = true;
         if (Band *ph = report.band(BandKind::PageHeader))
             printBand(*ph, *main, report.margins.left);
@@ -211,7 +257,8 @@ struct ReportGenerator::Impl {
     }
 
     // ---- bands ------------------------------------------------------
-    std::vector<Prepared> prepare(Band &band, Level &L, double &height)
+    // measuring: only the height is wanted; nothing is remembered.
+    std::vector<Prepared> prepare(Band &band, Level &L, double &height, bool measuring = false)
     {
         std::vector<Prepared> out;
         QHash<const Element *, double> growth;
@@ -225,9 +272,12 @@ struct ReportGenerator::Impl {
             p.height = e->rect.height();
             switch (e->kind()) {
             case ElementKind::Label:
-                p.text = static_cast<Label *>(e)->caption;
+                if (!measuring)
+                    p.text = static_cast<Label *>(e)->caption;
                 break;
             case ElementKind::DBText: {
+                if (measuring)
+                    break;
                 auto *t = static_cast<DBText *>(e);
                 const Variant v = field(L, t, t->pipeline, t->dataField);
                 p.text = t->blankWhenZero && isZero(v) ? QString() : formatValue(v, t->displayFormat);
@@ -242,13 +292,15 @@ struct ReportGenerator::Impl {
             }
             case ElementKind::DBCalc: {
                 auto *c = static_cast<DBCalc *>(e);
-                p.text = c->blankWhenZero && c->value_ == 0.0 ? QString() : formatNumber(c->value_, c->displayFormat);
+                const double v = c->value();
+                if (!measuring)
+                    p.text = c->blankWhenZero && v == 0.0 ? QString() : formatNumber(v, c->displayFormat);
                 break;
             }
             case ElementKind::Memo: {
                 auto *m = static_cast<Memo *>(e);
                 const QString text = m->dataField.isEmpty() ? m->text : field(L, m, m->pipeline, m->dataField).toString();
-                const QFontMetricsF fm(resolveFont(m->font));
+                const QFontMetricsF &fm = metrics(internFont(m->font));
                 p.lines = wrapText(text, fm, m->rect.width() * kUnitsPerMm);
                 p.lineHeight = fm.lineSpacing() / kUnitsPerMm;
                 if (m->stretch)
@@ -257,7 +309,8 @@ struct ReportGenerator::Impl {
             }
             case ElementKind::CheckBox: {
                 auto *c = static_cast<CheckBox *>(e);
-                p.checked = c->dataField.isEmpty() ? c->checked : field(L, c, c->pipeline, c->dataField).toBool();
+                if (!measuring)
+                    p.checked = c->dataField.isEmpty() ? c->checked : field(L, c, c->pipeline, c->dataField).toBool();
                 break;
             }
             default:
@@ -326,6 +379,14 @@ struct ReportGenerator::Impl {
         return {};
     }
 
+    // One line of text in its element's box, cut to the box's width.
+    void addText(const QRectF &r, const QString &text, const Element *e)
+    {
+        const FontSpec *font = internFont(e->font);
+        page.items.emplace_back(
+            TextItem{r, fitText(text, metrics(font), r.width() * kUnitsPerMm, e->align), font, e->align, TextItem::Dynamic::None});
+    }
+
     void place(const Prepared &p, double x, double top)
     {
         Element *e = p.element;
@@ -335,19 +396,22 @@ struct ReportGenerator::Impl {
         case ElementKind::DBText:
         case ElementKind::DBCalc:
             if (!p.text.isEmpty())
-                page.items.emplace_back(TextItem{r, p.text, internFont(e->font), e->align, TextItem::Dynamic::None});
+                addText(r, p.text, e);
             break;
         case ElementKind::SystemVariable: {
             TextItem::Dynamic dyn;
             QString text = systemVariableText(*static_cast<SystemVariable *>(e), dyn);
-            page.items.emplace_back(TextItem{r, std::move(text), internFont(e->font), e->align, dyn});
+            if (dyn == TextItem::Dynamic::None)
+                addText(r, text, e);
+            else   // cut when drawn, once the count is in
+                page.items.emplace_back(TextItem{r, std::move(text), internFont(e->font), e->align, dyn});
             break;
         }
         case ElementKind::Memo:
             for (int i = 0; i < p.lines.size(); ++i) {
                 const QRectF lr(r.left(), r.top() + i * p.lineHeight, r.width(), p.lineHeight);
                 if (!p.lines[i].isEmpty())
-                    page.items.emplace_back(TextItem{lr, p.lines[i], internFont(e->font), e->align, TextItem::Dynamic::None});
+                    addText(lr, p.lines[i], e);
             }
             break;
         case ElementKind::Image: {
@@ -387,6 +451,36 @@ struct ReportGenerator::Impl {
         }
     }
 
+    // Items from `first` on are cut at `bottom`: what is taller than a
+    // whole page must not reach into the page footer.
+    void clipItems(size_t first, double bottom)
+    {
+        struct Clip {
+            double bottom;
+            bool operator()(TextItem &t) const { return t.rect.bottom() > bottom + kEps; }
+            bool operator()(CheckBoxItem &c) const { return c.rect.bottom() > bottom + kEps; }
+            bool operator()(LineItem &l) const
+            {
+                l.from.setY(std::min(l.from.y(), bottom));
+                l.to.setY(std::min(l.to.y(), bottom));
+                return false;
+            }
+            bool operator()(ShapeItem &s) const
+            {
+                s.rect.setBottom(std::min(s.rect.bottom(), bottom));
+                return s.rect.height() <= 0;
+            }
+            bool operator()(ImageItem &i) const
+            {
+                i.rect.setBottom(std::min(i.rect.bottom(), bottom));
+                return i.rect.height() <= 0;
+            }
+        } clip{bottom};
+        auto from = page.items.begin() + std::ptrdiff_t(first);
+        page.items.erase(std::remove_if(from, page.items.end(), [&](PageItem &item) { return std::visit(clip, item); }),
+                         page.items.end());
+    }
+
     void printBand(Band &band, Level &L, double x, double keepWithNext = 0)
     {
         if (band.beforePrint)
@@ -413,22 +507,20 @@ struct ReportGenerator::Impl {
         }
         y = top + height;
         if (hasSubs && !inPageSetup)
-            runSubReports(band, prep, L, x, top, bandPage);
+            pushBandRun(band, std::move(prep), x, top, bandPage);
     }
 
     static bool splittable(const std::vector<Prepared> &prep)
     {
-        bool memo = false;
-        for (const Prepared &p : prep) {
+        for (const Prepared &p : prep)
             if (p.element->kind() == ElementKind::SubReport || p.anchor)
                 return false;
-            memo = memo || p.element->kind() == ElementKind::Memo;
-        }
-        return memo;
+        return true;
     }
 
     // A band taller than a whole page (a memo of many lines) continues on
-    // the next pages, broken between memo lines and elements.
+    // the next pages, broken between memo lines and elements; a single
+    // element taller than a page is cut at the foot of the page.
     void placeSplit(const std::vector<Prepared> &prep, double x, double height)
     {
         struct Piece {
@@ -457,71 +549,111 @@ struct ReportGenerator::Impl {
                 at = y;
             }
             const Element *e = piece.p->element;
+            const size_t first = page.items.size();
             if (piece.line < 0) {
                 Prepared whole = *piece.p;
                 whole.top = 0;
                 place(whole, x, at);
             } else if (!piece.p->lines[piece.line].isEmpty()) {
-                page.items.emplace_back(TextItem{QRectF(x + e->rect.left(), at, e->rect.width(), piece.height),
-                                                 piece.p->lines[piece.line], internFont(e->font), e->align, TextItem::Dynamic::None});
+                addText(QRectF(x + e->rect.left(), at, e->rect.width(), piece.height), piece.p->lines[piece.line], e);
             }
+            if (at + piece.height > bodyBottom + kEps)
+                clipItems(first, bodyBottom);
         }
         y = std::max(y, top + height - offset);
     }
 
-    void runSubReports(Band &band, std::vector<Prepared> &prep, Level &L, double x, double top, int bandPage)
+    // ---- sub-reports ------------------------------------------------
+    void pushBandRun(Band &band, std::vector<Prepared> &&prep, double x, double top, int bandPage)
     {
-        QHash<const SubReport *, double> endOf;
-        // Where the band ends: the lowest point reached on the last page it uses.
-        double end = y;
-        int endPage = pageNo;
-        auto reach = [&](double bottom) {
-            if (pageNo > endPage) {
-                endPage = pageNo;
-                end = bottom;
-            } else {
-                end = std::max(end, bottom);
-            }
-        };
-        std::vector<Prepared *> pending;
-        for (Prepared &p : prep)
-            if (p.element->kind() == ElementKind::SubReport)
-                pending.push_back(&p);
-        std::stable_sort(pending.begin(), pending.end(), [](const Prepared *a, const Prepared *b) { return a->top < b->top; });
-        // A sub-report that follows another runs after it.
-        for (int round = 0; !pending.empty() && round < 64; ++round) {
-            for (auto it = pending.begin(); it != pending.end();) {
-                Prepared *p = *it;
-                double startY;
-                if (p->anchor) {
-                    if (!endOf.contains(p->anchor)) {
-                        ++it;
-                        continue;
-                    }
-                    startY = endOf.value(p->anchor) + (p->element->rect.top() - p->anchor->rect.bottom());
-                } else {
-                    startY = pageNo == bandPage ? top + p->top : y;
-                }
-                auto *sub = static_cast<SubReport *>(p->element);
-                y = std::max(startY, pageNo == bandPage ? top : bodyTop);
-                runLevelToEnd(sub->report(), x + sub->rect.left(), sub);
-                endOf.insert(sub, y);
-                reach(y + std::max(0.0, band.heightMm - sub->rect.bottom()));
-                it = pending.erase(it);
-            }
+        auto run = std::make_unique<BandRun>();
+        run->band = &band;
+        run->x = x;
+        run->top = top;
+        run->bandPage = bandPage;
+        run->prep = std::move(prep);
+        for (int i = 0; i < int(run->prep.size()); ++i)
+            if (run->prep[size_t(i)].element->kind() == ElementKind::SubReport)
+                run->pending.push_back(i);
+        std::stable_sort(run->pending.begin(), run->pending.end(),
+                         [&p = run->prep](int a, int b) { return p[size_t(a)].top < p[size_t(b)].top; });
+        run->end = y;
+        run->endPage = pageNo;
+        frames.push_back({nullptr, std::move(run)});
+    }
+
+    void reach(BandRun &B, double bottom)
+    {
+        if (pageNo > B.endPage) {
+            B.endPage = pageNo;
+            B.end = bottom;
+        } else {
+            B.end = std::max(B.end, bottom);
+        }
+    }
+
+    // Starts the next sub-report of the band (one that follows another
+    // waits for it), or places what follows them and ends the band.
+    void bandStep(BandRun &B)
+    {
+        if (B.running >= 0) {
+            auto *done = static_cast<SubReport *>(B.prep[size_t(B.running)].element);
+            B.endOf.insert(done, y);
+            reach(B, y + std::max(0.0, B.band->heightMm - done->rect.bottom()));
+            B.running = -1;
+        }
+        for (auto it = B.pending.begin(); it != B.pending.end(); ++it) {
+            const Prepared &p = B.prep[size_t(*it)];
+            if (p.anchor && !B.endOf.contains(p.anchor))
+                continue;
+            const double startY = p.anchor ? B.endOf.value(p.anchor) + (p.element->rect.top() - p.anchor->rect.bottom())
+                                           : (pageNo == B.bandPage ? B.top + p.top : y);
+            y = std::max(startY, pageNo == B.bandPage ? B.top : bodyTop);
+            auto *sub = static_cast<SubReport *>(p.element);
+            B.running = *it;
+            B.pending.erase(it);
+            pushLevel(sub->report(), B.x + sub->rect.left(), sub);
+            return;
         }
         // Elements that follow a sub-report print below where it ended.
-        for (Prepared &p : prep) {
-            if (!p.anchor || p.element->kind() == ElementKind::SubReport || !endOf.contains(p.anchor))
+        for (Prepared &p : B.prep) {
+            if (!p.anchor || p.element->kind() == ElementKind::SubReport || !B.endOf.contains(p.anchor))
                 continue;
-            y = endOf.value(p.anchor) + (p.element->rect.top() - p.anchor->rect.bottom());
+            y = B.endOf.value(p.anchor) + (p.element->rect.top() - p.anchor->rect.bottom());
             ensureSpace(p.height);
             Prepared shifted = p;
             shifted.top = 0;
-            place(shifted, x, y);
-            reach(y + p.height);
+            place(shifted, B.x, y);
+            reach(B, y + p.height);
         }
-        y = end;
+        y = B.end;
+        B.finished = true;
+    }
+
+    void pushLevel(Report &r, double originX, SubReport *sub)
+    {
+        if (r.beforePrint)
+            r.beforePrint(r);
+        auto L = std::make_unique<Level>();
+        initLevel(*L, r, originX, sub);
+        frames.push_back({std::move(L), nullptr});
+    }
+
+    // One band's worth of work on the top of the stack.
+    void advance()
+    {
+        Frame &f = frames.back();
+        if (f.band) {
+            if (f.band->finished)
+                frames.pop_back();
+            else
+                bandStep(*f.band);
+            return;
+        }
+        if (f.level->phase == Level::Phase::Done)
+            frames.pop_back();
+        else
+            levelStep(*f.level);
     }
 
     // ---- levels (the report and each run of a sub-report) -------------
@@ -534,52 +666,114 @@ struct ReportGenerator::Impl {
         for (Band *b : r.bands())
             for (const auto &e : b->elements())
                 if (auto *c = dynamic_cast<DBCalc *>(e.get())) {
-                    c->value_ = 0;
+                    c->reset();
                     L.calcs.push_back(c);
                 }
         L.groupValues.assign(r.groups().size(), Variant());
     }
 
-    // False when the level prints nothing at all.
-    bool beginLevel(Level &L)
+    // Each call prints at most one band (whose sub-reports run later, as
+    // their own levels above this one).
+    void levelStep(Level &L)
     {
-        if (L.pipe) {
-            L.pipe->first();
-            L.hasRows = !L.pipe->eof();
-        } else {
-            L.hasRows = true;
-        }
-        if (!L.hasRows && L.sub && !L.rep->printWhenEmpty)
-            return false;
-        L.needHeadersFrom = 0;
-        if (Band *t = L.rep->band(BandKind::Title))
-            printBand(*t, L, L.originX);
-        return true;
-    }
-
-    void endLevel(Level &L)
-    {
-        flushColumns(L);
-        if (Band *s = L.rep->band(BandKind::Summary))
-            printBand(*s, L, L.originX);
-    }
-
-    void runLevelToEnd(Report &r, double originX, SubReport *sub)
-    {
-        if (r.beforePrint)
-            r.beforePrint(r);
-        Level L;
-        initLevel(L, r, originX, sub);
-        levels.push_back(&L);
-        struct Pop {
-            std::vector<Level *> &v;
-            ~Pop() { v.pop_back(); }
-        } pop{levels};
-        if (!beginLevel(L))
+        using P = Level::Phase;
+        const auto &groups = L.rep->groups();
+        const int nGroups = int(groups.size());
+        switch (L.phase) {
+        case P::Begin:
+            if (L.pipe) {
+                L.pipe->first();
+                L.hasRows = !L.pipe->eof();
+            } else {
+                L.hasRows = true;
+            }
+            if (!L.hasRows && L.sub && !L.rep->printWhenEmpty) {
+                L.phase = P::Done;   // prints nothing at all
+                return;
+            }
+            L.needHeadersFrom = 0;
+            L.phase = P::Start;
+            if (Band *t = L.rep->band(BandKind::Title))
+                printBand(*t, L, L.originX);
             return;
-        while (rowStep(L)) {
+        case P::Start:
+            L.phase = L.hasRows ? P::Headers : P::End;
+            L.cursor = L.needHeadersFrom;
+            return;
+        case P::Headers:
+            if (L.justOpened >= 0) {
+                open.push_back({groups[size_t(L.justOpened)].get(), &L});
+                L.justOpened = -1;
+            }
+            if (L.cursor < nGroups) {
+                L.justOpened = L.cursor++;
+                startGroup(L, L.justOpened);
+                return;
+            }
+            L.needHeadersFrom = nGroups;
+            accumulate(L);
+            L.phase = P::Advance;
+            printDetail(L);
+            return;
+        case P::Advance: {
+            ++work;
+            if (&L == main)
+                ++rows;
+            L.resumeAt = -1;
+            L.closeFrom = nGroups;
+            if (!L.pipe) {
+                L.hasRows = false;
+                L.closeFrom = 0;
+            } else {
+                const int here = L.pipe->position();
+                L.pipe->next();
+                if (L.pipe->eof()) {
+                    L.pipe->moveTo(here);
+                    L.hasRows = false;
+                    L.closeFrom = 0;
+                } else if (const int b = breakLevel(L); b < nGroups) {
+                    // Footers see the last row of the group they close.
+                    L.resumeAt = L.pipe->position();
+                    L.pipe->moveTo(here);
+                    L.closeFrom = b;
+                    L.needHeadersFrom = b;
+                }
+            }
+            L.cursor = nGroups - 1;
+            L.phase = P::Footers;
+            return;
         }
-        endLevel(L);
+        case P::Footers:
+            if (L.justClosed >= 0) {
+                Group *G = groups[size_t(L.justClosed)].get();
+                for (auto it = open.rbegin(); it != open.rend(); ++it)
+                    if (it->group == G) {
+                        open.erase(std::next(it).base());
+                        break;
+                    }
+                L.justClosed = -1;
+            }
+            if (L.cursor >= L.closeFrom) {
+                flushColumns(L);
+                L.justClosed = L.cursor--;
+                printBand(groups[size_t(L.justClosed)]->footer(), L, L.originX);
+                return;
+            }
+            if (L.resumeAt >= 0) {
+                L.pipe->moveTo(L.resumeAt);
+                L.resumeAt = -1;
+            }
+            L.phase = L.hasRows ? P::Start : P::End;
+            return;
+        case P::End:
+            flushColumns(L);
+            L.phase = P::Done;
+            if (Band *s = L.rep->band(BandKind::Summary))
+                printBand(*s, L, L.originX);
+            return;
+        case P::Done:
+            return;
+        }
     }
 
     void flushColumns(Level &L)
@@ -601,13 +795,63 @@ struct ReportGenerator::Impl {
         for (DBCalc *c : L.calcs) {
             if (c->calcType == CalcType::Count) {
                 if (c->dataField.isEmpty() || !field(L, c, c->pipeline, c->dataField).isNull())
-                    c->value_ += 1;
+                    c->add(1);
             } else {
                 const Variant v = field(L, c, c->pipeline, c->dataField);
                 if (!v.isNull())
-                    c->value_ += v.toDouble();
+                    c->add(v.toDouble());
             }
         }
+    }
+
+    // ---- heights known before printing (keep-together) -----------------
+    // A band's height at the current row, without running its event:
+    // stretched memos, and with withSubReports the rows its sub-reports'
+    // pipelines hold now. Stops counting past `limit`.
+    double measureBand(Band &band, Level &L, bool withSubReports, double limit)
+    {
+        if (!band.visible)
+            return 0;
+        double h = 0;
+        const std::vector<Prepared> prep = prepare(band, L, h, true);
+        if (!withSubReports)
+            return h;
+        for (const Prepared &p : prep)
+            if (p.element->kind() == ElementKind::SubReport && h <= limit)
+                h += measureSubReport(*static_cast<SubReport *>(p.element), limit - h);
+        return h;
+    }
+
+    double measureSubReport(SubReport &sub, double limit)
+    {
+        Report &r = sub.report();
+        Level L;
+        L.rep = &r;
+        L.pipe = r.pipeline;
+        L.sub = &sub;
+        double h = 0;
+        if (Band *t = r.band(BandKind::Title))
+            h += measureBand(*t, L, false, limit);
+        if (L.pipe) {
+            Band *detail = r.band(BandKind::Detail);
+            const int cols = std::max(1, L.columns());
+            const int start = L.pipe->position();
+            double line = 0;
+            int inLine = 0;
+            for (L.pipe->first(); !L.pipe->eof() && h + line <= limit; L.pipe->next()) {
+                line = std::max(line, detail ? measureBand(*detail, L, true, limit - h) : 0.0);
+                if (++inLine == cols) {
+                    h += line;
+                    line = 0;
+                    inLine = 0;
+                }
+            }
+            h += line;
+            L.pipe->moveTo(start);
+        }
+        if (Band *s = r.band(BandKind::Summary))
+            h += measureBand(*s, L, false, limit);
+        return h;
     }
 
     void startGroup(Level &L, int g)
@@ -617,54 +861,47 @@ struct ReportGenerator::Impl {
         L.lastText.clear();   // a new group prints its first values again
         for (DBCalc *c : L.calcs)
             if (c->resetGroup == &G)
-                c->value_ = 0;
+                c->reset();
         flushColumns(L);
+        const double room = bodyBottom - bodyTop;
         Band *detail = L.rep->band(BandKind::Detail);
-        const double detailHeight = detail && detail->visible ? detail->heightMm : 0.0;
+        // The header stays with the first line of the group's first row.
+        const double firstRow = detail ? std::min(room, measureBand(*detail, L, false, room)) : 0.0;
         if (G.keepTogether && L.pipe)
-            keepTogether(L, g, detailHeight);
-        printBand(G.header(), L, L.originX, detailHeight);
-        open.push_back({&G, &L});
+            keepTogether(L, g, room);
+        printBand(G.header(), L, L.originX, firstRow);
     }
 
-    // Starts the group on a new page when its estimated height does not fit
-    // the rest of this page but fits an empty one.
-    void keepTogether(Level &L, int g, double detailHeight)
+    // Starts the group on a new page when its height does not fit the
+    // rest of this page but fits an empty one.
+    void keepTogether(Level &L, int g, double room)
     {
         const auto &groups = L.rep->groups();
+        Group &G = *groups[size_t(g)];
+        Band *detail = L.rep->band(BandKind::Detail);
+        const int cols = std::max(1, L.columns());
+        double h = measureBand(G.header(), L, true, room) + measureBand(G.footer(), L, true, room);
         const int start = L.pipe->position();
-        int n = 0;
-        while (!L.pipe->eof()) {
+        double line = 0;
+        int inLine = 0;
+        while (!L.pipe->eof() && h + line <= room + kEps) {
             bool same = true;
             for (int k = 0; k <= g && same; ++k)
                 same = sameValue(L.pipe->value(groups[size_t(k)]->breakField), L.groupValues[size_t(k)]);
             if (!same)
                 break;
-            ++n;
+            line = std::max(line, detail ? measureBand(*detail, L, true, room) : 0.0);
+            if (++inLine == cols) {
+                h += line;
+                line = 0;
+                inLine = 0;
+            }
             L.pipe->next();
         }
+        h += line;
         L.pipe->moveTo(start);
-        const int cols = std::max(1, L.columns());
-        const Group &G = *groups[size_t(g)];
-        const double h = (G.header().visible ? G.header().heightMm : 0) + ((n + cols - 1) / cols) * detailHeight +
-                         (G.footer().visible ? G.footer().heightMm : 0);
-        if (!fits(h) && h <= bodyBottom - bodyTop + kEps)
+        if (!fits(h) && h <= room + kEps)
             ensureSpace(bodyBottom);   // forces the break
-    }
-
-    void closeGroups(Level &L, int from)
-    {
-        const auto &groups = L.rep->groups();
-        for (int g = int(groups.size()) - 1; g >= from; --g) {
-            flushColumns(L);
-            Group *G = groups[size_t(g)].get();
-            printBand(G->footer(), L, L.originX);
-            for (auto it = open.rbegin(); it != open.rend(); ++it)
-                if (it->group == G) {
-                    open.erase(std::next(it).base());
-                    break;
-                }
-        }
     }
 
     int breakLevel(Level &L)
@@ -743,44 +980,6 @@ struct ReportGenerator::Impl {
         y += height;
         L.regionBottom = std::max(L.regionBottom, y);
     }
-
-    // One row: pending group headers, the detail, then the footers of the
-    // groups the next row breaks (with the pipeline back on this row).
-    bool rowStep(Level &L)
-    {
-        if (!L.hasRows)
-            return false;
-        const int nGroups = int(L.rep->groups().size());
-        for (int g = L.needHeadersFrom; g < nGroups; ++g)
-            startGroup(L, g);
-        L.needHeadersFrom = nGroups;
-        accumulate(L);
-        printDetail(L);
-        if (&L == main.get())
-            ++rows;
-        if (!L.pipe) {
-            L.hasRows = false;
-            closeGroups(L, 0);
-            return false;
-        }
-        const int here = L.pipe->position();
-        L.pipe->next();
-        if (L.pipe->eof()) {
-            L.pipe->moveTo(here);
-            closeGroups(L, 0);
-            L.hasRows = false;
-            return false;
-        }
-        const int b = breakLevel(L);
-        if (b < nGroups) {
-            const int there = L.pipe->position();
-            L.pipe->moveTo(here);
-            closeGroups(L, b);
-            L.pipe->moveTo(there);
-            L.needHeadersFrom = b;
-        }
-        return true;
-    }
 };
 
 ReportGenerator::ReportGenerator(Report &report, PageSink &sink) : d(std::make_unique<Impl>(report, sink)) {}
@@ -794,44 +993,48 @@ void ReportGenerator::start()
     d->pageNo = 0;
     d->produced = 0;
     d->rows = 0;
+    d->work = 0;
     d->open.clear();
+    d->frames.clear();
     d->printDays = toDays(d->report.printDateTime.value_or(QDateTime::currentDateTime()));
     try {
         if (d->report.beforePrint)
             d->report.beforePrint(d->report);
-        d->main = std::make_unique<Level>();
-        d->levels.assign(1, d->main.get());
+        auto mainLevel = std::make_unique<Level>();
+        d->main = mainLevel.get();
         d->initLevel(*d->main, d->report, d->report.margins.left, nullptr);
+        d->frames.push_back({std::move(mainLevel), nullptr});
         d->beginPage();
-        d->phase = d->beginLevel(*d->main) ? Impl::Phase::Rows : Impl::Phase::Summary;
+        d->advance();   // the title
+        d->phase = Impl::Phase::Running;
     } catch (...) {
         d->phase = Impl::Phase::Failed;
         throw;
     }
 }
 
-bool ReportGenerator::step()
+bool ReportGenerator::step(int maxRows)
 {
     if (d->phase == Impl::Phase::Idle)
         start();
     if (d->cancelRequested && d->phase != Impl::Phase::Done)
         d->phase = Impl::Phase::Cancelled;
-    if (d->phase != Impl::Phase::Rows && d->phase != Impl::Phase::Summary)
+    if (d->phase != Impl::Phase::Running)
         return false;
     const int before = d->produced;
+    const long long workBefore = d->work;
     try {
         while (d->produced == before) {
-            if (d->phase == Impl::Phase::Rows) {
-                if (!d->rowStep(*d->main))
-                    d->phase = Impl::Phase::Summary;
-            } else {
-                d->endLevel(*d->main);
+            if (d->frames.empty()) {
                 d->finishPage();
                 d->phase = Impl::Phase::Done;
                 if (d->knownTotal == 0)
                     d->knownTotal = d->produced;
                 return false;
             }
+            d->advance();
+            if (maxRows > 0 && d->work - workBefore >= maxRows)
+                break;
         }
     } catch (...) {
         d->phase = Impl::Phase::Failed;
@@ -855,17 +1058,8 @@ bool ReportGenerator::done() const { return d->phase == Impl::Phase::Done; }
 bool ReportGenerator::cancelled() const { return d->phase == Impl::Phase::Cancelled; }
 int ReportGenerator::pagesProduced() const { return d->produced; }
 int ReportGenerator::rowsProcessed() const { return d->rows; }
+long long ReportGenerator::rowsWalked() const { return d->work; }
 int ReportGenerator::pageCount() const { return d->phase == Impl::Phase::Done ? d->produced : 0; }
 void ReportGenerator::setPageCount(int total) { d->knownTotal = total; }
-
-int ReportGenerator::countPages(Report &report)
-{
-    struct Discard : PageSink {
-        void addPage(Page &&) override {}
-    } sink;
-    ReportGenerator gen(report, sink);
-    gen.runToEnd();
-    return gen.pageCount();
-}
 
 } // namespace novra::report

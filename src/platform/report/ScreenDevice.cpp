@@ -18,9 +18,8 @@ int ScreenDevice::totalPages() const { return complete_ ? total_ : 0; }
 
 void ScreenDevice::addPage(Page &&page)
 {
-    page.items.shrink_to_fit();   // kept until the viewer closes
-    pages_.push_back(std::move(page));
-    emit pageAdded(int(pages_.size()));
+    pages_.addPage(std::move(page));
+    emit pageAdded(pages_.count());
 }
 
 void ScreenDevice::start()
@@ -28,6 +27,7 @@ void ScreenDevice::start()
     pages_.clear();
     complete_ = false;
     total_ = 0;
+    slices_ = 0;
     gen_ = std::make_unique<ReportGenerator>(report_, *this);
     running_ = true;
     emit statusChanged(tr("Gerando página %1").arg(1));
@@ -51,7 +51,7 @@ void ScreenDevice::cancel()
         return;
     if (gen_)
         gen_->cancel();
-    stop(tr("Cancelado: %1 página(s)").arg(pages_.size()));
+    stop(tr("Cancelado: %1 página(s)").arg(pages_.count()));
 }
 
 void ScreenDevice::stop(const QString &status)
@@ -61,43 +61,73 @@ void ScreenDevice::stop(const QString &status)
     emit finished();
 }
 
+// Steps while `more` says so; false when the generation ended (done,
+// cancelled or failed) and the device has stopped.
+bool ScreenDevice::runSteps(const std::function<bool()> &more)
+{
+    try {
+        do {
+            const bool going = gen_->step(stepRows);
+            if (!running_)
+                return false;   // cancelled by a receiver of pageAdded
+            if (!going) {
+                complete_ = gen_->done();
+                total_ = pages_.count();
+                stop(complete_ ? tr("%1 página(s)").arg(total_) : tr("Cancelado: %1 página(s)").arg(pages_.count()));
+                return false;
+            }
+        } while (more());
+    } catch (...) {
+        if (errorHandler)
+            errorHandler(std::current_exception());
+        stop(tr("Erro ao gerar o relatório"));
+        return false;
+    }
+    return true;
+}
+
 void ScreenDevice::runSlice()
 {
     scheduled_ = false;
     if (!running_ || !gen_)
         return;
+    ++slices_;
     QElapsedTimer clock;
     clock.start();
-    const bool firstPagePending = pages_.empty();
-    try {
-        do {
-            const bool more = gen_->step();
-            if (!running_)
-                return;   // cancelled by a receiver of pageAdded
-            if (!more) {
-                complete_ = gen_->done();
-                total_ = int(pages_.size());
-                stop(complete_ ? tr("%1 página(s)").arg(total_) : tr("Cancelado: %1 página(s)").arg(pages_.size()));
-                return;
-            }
-            // Hand the first page over at once so the viewer can show it.
-        } while (!firstPagePending && clock.elapsed() < sliceMs);
-    } catch (...) {
-        if (errorHandler)
-            errorHandler(std::current_exception());
-        stop(tr("Erro ao gerar o relatório"));
+    const int pagesBefore = pages_.count();
+    // Until the first page exists every step yields, so the viewer shows it
+    // as soon as it is made.
+    const bool more = runSteps([&] {
+        if (pages_.count() == 0)
+            return false;
+        if (slicePages > 0 && pages_.count() - pagesBefore >= slicePages)
+            return false;
+        return clock.elapsed() < sliceMs;
+    });
+    if (!more)
         return;
-    }
-    emit statusChanged(tr("Gerando página %1").arg(pages_.size() + 1));
+    emit statusChanged(tr("Gerando página %1").arg(pages_.count() + 1));
     scheduled_ = true;
     QTimer::singleShot(0, this, &ScreenDevice::runSlice);
+}
+
+bool ScreenDevice::finishGeneration(const std::function<bool()> &keepGoing)
+{
+    while (running_ && gen_) {
+        if (keepGoing && !keepGoing()) {
+            cancel();
+            return false;
+        }
+        if (!runSteps([] { return false; }))
+            break;
+    }
+    return complete_;
 }
 
 void ScreenDevice::generateAll()
 {
     start();
-    while (running_)
-        runSlice();
+    finishGeneration();
 }
 
 } // namespace novra::report

@@ -1,0 +1,262 @@
+#include "PageStore.h"
+#include <QDir>
+#include <QTemporaryFile>
+#include <cstring>
+#include <stdexcept>
+
+namespace novra::report {
+
+namespace {
+
+enum Tag : quint8 { TextTag, LineTag, ShapeTag, ImageTag, CheckBoxTag };
+
+struct Writer {
+    QByteArray &out;
+    template <class T> void put(T v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    void rect(const QRectF &r)
+    {
+        put(float(r.x()));
+        put(float(r.y()));
+        put(float(r.width()));
+        put(float(r.height()));
+    }
+    void point(const QPointF &p)
+    {
+        put(float(p.x()));
+        put(float(p.y()));
+    }
+    void text(const QString &s)
+    {
+        bool latin1 = true;
+        for (QChar c : s)
+            if (c.unicode() > 0xff) {
+                latin1 = false;
+                break;
+            }
+        put(quint32(s.size()) << 1 | (latin1 ? 1u : 0u));
+        if (latin1)
+            out.append(s.toLatin1());
+        else
+            out.append(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    }
+};
+
+struct Reader {
+    const char *at;
+    template <class T> T get()
+    {
+        T v;
+        std::memcpy(&v, at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    QRectF rect()
+    {
+        const float x = get<float>(), y = get<float>(), w = get<float>(), h = get<float>();
+        return QRectF(x, y, w, h);
+    }
+    QPointF point()
+    {
+        const float x = get<float>(), y = get<float>();
+        return QPointF(x, y);
+    }
+    QString text()
+    {
+        const quint32 head = get<quint32>();
+        const int n = int(head >> 1);
+        QString s;
+        if (head & 1u) {
+            s = QString::fromLatin1(at, n);
+            at += n;
+        } else {
+            s = QString(reinterpret_cast<const QChar *>(at), n);
+            at += qsizetype(n) * 2;
+        }
+        return s;
+    }
+};
+
+} // namespace
+
+PageStore::PageStore(qint64 memoryLimit) : memoryLimit_(memoryLimit) {}
+
+PageStore::~PageStore() = default;
+
+void PageStore::clear()
+{
+    entries_.clear();
+    memory_.clear();
+    file_.reset();
+    end_ = 0;
+    fonts_.clear();
+    fontIndex_.clear();
+    images_.clear();
+    imageIndex_.clear();
+    cached_ = Page{};
+    cachedIndex_ = -1;
+}
+
+void PageStore::encode(const Page &page, QByteArray &out)
+{
+    Writer w{out};
+    w.put(qint32(page.number));
+    w.put(quint8(page.orientation));
+    w.put(quint32(page.items.size()));
+    for (const PageItem &item : page.items) {
+        if (const auto *t = std::get_if<TextItem>(&item)) {
+            auto it = fontIndex_.find(t->font);
+            if (it == fontIndex_.end()) {
+                it = fontIndex_.insert(t->font, quint16(fonts_.size()));
+                fonts_.push_back(t->font);
+            }
+            w.put(quint8(TextTag));
+            w.rect(t->rect);
+            w.put(*it);
+            w.put(quint8(t->align));
+            w.put(quint8(t->dynamic));
+            w.text(t->text);
+        } else if (const auto *l = std::get_if<LineItem>(&item)) {
+            w.put(quint8(LineTag));
+            w.point(l->from);
+            w.point(l->to);
+            w.put(float(l->widthMm));
+            w.put(quint32(l->color.rgba()));
+        } else if (const auto *s = std::get_if<ShapeItem>(&item)) {
+            w.put(quint8(ShapeTag));
+            w.rect(s->rect);
+            w.put(quint8(s->kind));
+            w.put(float(s->penWidthMm));
+            w.put(quint32(s->penColor.rgba()));
+            w.put(quint8(s->brushColor.isValid()));
+            w.put(quint32(s->brushColor.rgba()));
+        } else if (const auto *i = std::get_if<ImageItem>(&item)) {
+            auto it = imageIndex_.find(i->image.cacheKey());
+            if (it == imageIndex_.end()) {
+                it = imageIndex_.insert(i->image.cacheKey(), quint32(images_.size()));
+                images_.push_back(i->image);
+            }
+            w.put(quint8(ImageTag));
+            w.rect(i->rect);
+            w.put(*it);
+        } else if (const auto *c = std::get_if<CheckBoxItem>(&item)) {
+            w.put(quint8(CheckBoxTag));
+            w.rect(c->rect);
+            w.put(quint8(c->checked));
+        }
+    }
+}
+
+void PageStore::decode(const char *data, qint64 size, Page &out) const
+{
+    Reader r{data};
+    out = Page{};
+    out.number = r.get<qint32>();
+    out.orientation = Orientation(r.get<quint8>());
+    const quint32 n = r.get<quint32>();
+    out.items.reserve(n);
+    for (quint32 k = 0; k < n && r.at < data + size; ++k) {
+        switch (r.get<quint8>()) {
+        case TextTag: {
+            TextItem t;
+            t.rect = r.rect();
+            t.font = fonts_[r.get<quint16>()];
+            t.align = HAlign(r.get<quint8>());
+            t.dynamic = TextItem::Dynamic(r.get<quint8>());
+            t.text = r.text();
+            out.items.emplace_back(std::move(t));
+            break;
+        }
+        case LineTag: {
+            LineItem l;
+            l.from = r.point();
+            l.to = r.point();
+            l.widthMm = r.get<float>();
+            l.color = QColor::fromRgba(r.get<quint32>());
+            out.items.emplace_back(l);
+            break;
+        }
+        case ShapeTag: {
+            ShapeItem s;
+            s.rect = r.rect();
+            s.kind = ShapeKind(r.get<quint8>());
+            s.penWidthMm = r.get<float>();
+            s.penColor = QColor::fromRgba(r.get<quint32>());
+            const bool filled = r.get<quint8>();
+            const QRgb brush = r.get<quint32>();
+            if (filled)
+                s.brushColor = QColor::fromRgba(brush);
+            out.items.emplace_back(s);
+            break;
+        }
+        case ImageTag: {
+            ImageItem i;
+            i.rect = r.rect();
+            i.image = images_[r.get<quint32>()];
+            out.items.emplace_back(std::move(i));
+            break;
+        }
+        case CheckBoxTag: {
+            CheckBoxItem c;
+            c.rect = r.rect();
+            c.checked = r.get<quint8>();
+            out.items.emplace_back(c);
+            break;
+        }
+        }
+    }
+}
+
+void PageStore::append(const QByteArray &bytes)
+{
+    if (!file_ && memory_.size() + bytes.size() > memoryLimit_) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/novra-pages-XXXXXX"));
+        if (!file->open() || file->write(memory_) != memory_.size())
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo temporário das páginas: %1")
+                                         .arg(file->errorString()).toStdString());
+        file_ = std::move(file);
+        memory_ = QByteArray();
+    }
+    if (file_) {
+        if ((file_->pos() != end_ && !file_->seek(end_)) || file_->write(bytes) != bytes.size())
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo temporário das páginas: %1")
+                                         .arg(file_->errorString()).toStdString());
+    } else {
+        memory_.append(bytes);
+    }
+    end_ += bytes.size();
+}
+
+void PageStore::addPage(Page &&page)
+{
+    scratch_.clear();
+    encode(page, scratch_);
+    const Entry entry{end_, scratch_.size(), page.sizeMm};
+    append(scratch_);
+    entries_.push_back(entry);
+}
+
+const Page &PageStore::page(int index) const
+{
+    if (index == cachedIndex_)
+        return cached_;
+    const Entry &e = entries_.at(size_t(index));
+    if (file_) {
+        readBuffer_.resize(e.size);
+        if (!file_->seek(e.offset) || file_->read(readBuffer_.data(), e.size) != e.size)
+            throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo temporário das páginas: %1")
+                                         .arg(file_->errorString()).toStdString());
+        decode(readBuffer_.constData(), e.size, cached_);
+    } else {
+        decode(memory_.constData() + e.offset, e.size, cached_);
+    }
+    cached_.sizeMm = e.sizeMm;
+    cachedIndex_ = index;
+    return cached_;
+}
+
+QSizeF PageStore::pageSizeMm(int index) const
+{
+    return entries_.at(size_t(index)).sizeMm;
+}
+
+} // namespace novra::report
