@@ -2,7 +2,7 @@
 #include "PagePainter.h"
 #include "Report.h"
 #include "ReportGenerator.h"
-#include <QFile>
+#include "platform/io/SafeFileWriter.h"
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -37,10 +37,9 @@ QPageSize pageSizeOf(const Report &report)
 int PdfDevice::print(Report &report, const QString &fileName)
 {
     const int total = report.usesPageCount() ? ReportGenerator::countPages(report) : 0;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(fileName, file.errorString()).toStdString());
+    io::SafeFileWriter file(fileName);
+    if (!file.open())
+        throw std::runtime_error(file.errorString().toStdString());
     QPdfWriter writer(&file);
     writer.setResolution(600);
     writer.setTitle(report.name);
@@ -58,9 +57,13 @@ int PdfDevice::print(Report &report, const QString &fileName)
         gen.runToEnd();
     } catch (...) {
         painter.end();
-        throw;
+        throw;   // the unfinished file is dropped with `file`
     }
-    painter.end();
+    // The file takes its name only once every byte of it is written.
+    if (!painter.end())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName).toStdString());
+    if (!file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
     return gen.pagesProduced();
 }
 

@@ -2,6 +2,9 @@
 #include "PagePainter.h"
 #include "Report.h"
 #include "ReportGenerator.h"
+#include "platform/io/SafeFileWriter.h"
+#include <QPdfWriter>
+#include <optional>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -14,6 +17,7 @@ namespace {
 
 struct PrinterSink : PageSink {
     QPrinter &printer;
+    QPagedPaintDevice *device = &printer;   // a PDF writer when printing to a file
     QPainter &painter;
     ReportGenerator *gen = nullptr;
     int from = 0, to = 0, repeat = 1, total = 0;
@@ -25,7 +29,7 @@ struct PrinterSink : PageSink {
             return;
         for (int i = 0; i < repeat; ++i) {
             if (!first)
-                printer.newPage();
+                device->newPage();
             first = false;
             paintPage(painter, page, printer.resolution() / 25.4, QPointF(0, 0), total);
         }
@@ -78,10 +82,26 @@ bool PrinterDevice::askUser(Report &report, QPrinter &printer, QWidget *parent)
 void PrinterDevice::print(Report &report, QPrinter &printer)
 {
     const int total = report.usesPageCount() ? ReportGenerator::countPages(report) : 0;
+    // Printing to a file goes through a checked write that replaces the file
+    // only when complete.
+    std::optional<io::SafeFileWriter> file;
+    std::optional<QPdfWriter> pdf;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        file.emplace(printer.outputFileName());
+        if (!file->open())
+            throw std::runtime_error(file->errorString().toStdString());
+        pdf.emplace(&*file);
+        pdf->setResolution(printer.resolution());
+        pdf->setPageLayout(printer.pageLayout());
+        pdf->setTitle(printer.docName());
+        pdf->setCreator(printer.creator());
+    }
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(pdf ? static_cast<QPaintDevice *>(&*pdf) : &printer))
         throw std::runtime_error("Não foi possível iniciar a impressão");
     PrinterSink sink(printer, painter);
+    if (pdf)
+        sink.device = &*pdf;
     if (printer.printRange() == QPrinter::PageRange) {
         sink.from = printer.fromPage();
         sink.to = printer.toPage();
@@ -105,7 +125,10 @@ void PrinterDevice::print(Report &report, QPrinter &printer)
         painter.end();
         throw;
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error("Não foi possível concluir a impressão");
+    if (file && !file->commit())
+        throw std::runtime_error(file->errorString().toStdString());
 }
 
 } // namespace novra::report
