@@ -4,6 +4,7 @@
 #include "plantdb/oracle/Functions.h"
 #include "plantdb/oracle/SessionState.h"
 #include "plantdb/packages/PackageTables.h"
+#include "platform/io/TerminationCleanup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,22 @@ int autoExtensionEntry(sqlite3 *db, const char **, const struct sqlite3_api_rout
 // place, so that a failed or interrupted creation never leaves a half plant.
 void createPlantFile(const QString &path, const DemoOptions &options)
 {
+    if (options.labels < 1 || options.labels > kMaxDemoLabels)
+        fail(path, QStringLiteral("tamanho da planta de demonstração fora do limite: %1 etiquetas (de 1 a %2)")
+                       .arg(options.labels)
+                       .arg(kMaxDemoLabels)
+                       .toStdString());
     const QString tmp = path + QStringLiteral(".novo-%1").arg(QRandomGenerator::system()->generate64(), 0, 16);
+    // A creation stopped by a signal takes its files with it.
+    struct Cleanup {
+        int ids[3];
+        ~Cleanup()
+        {
+            for (int s : ids)
+                io::cleanup::release(s);
+        }
+    } cleanup{{io::cleanup::add(tmp), io::cleanup::add(tmp + QStringLiteral("-journal")),
+               io::cleanup::add(tmp + QStringLiteral(".role"))}};
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {

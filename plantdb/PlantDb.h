@@ -19,6 +19,10 @@ void prepareConnection(sqlite3 *db);
 // Creates every permanent table, view and index in an empty database.
 void createSchema(sqlite3 *db);
 
+// The largest demo plant a program creates (a million labels take some
+// hundreds of megabytes).
+constexpr int kMaxDemoLabels = 2000000;
+
 struct DemoOptions {
     int labels = 3000;        // size of the plant's history: roughly how many labels its daily life writes
     uint32_t seed = 20261216; // same seed, same plant

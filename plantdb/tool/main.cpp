@@ -2,6 +2,7 @@
 //   plantdb_tool create <file> [--labels N] [--stock-labels N] [--seed S]
 //   plantdb_tool summary <file>
 #include "plantdb/PlantDb.h"
+#include "platform/io/TerminationCleanup.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -149,6 +150,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "plantdb_tool: %s already exists; not overwriting it\n", file.toLocal8Bit().constData());
                 return 1;
             }
+            novra::io::cleanup::install();   // Ctrl-C leaves no half-built file
             sqlite3 *db = novra::plantdb::openPlant(file, true, options);
             sqlite3_close(db);
             std::printf("created %s (%d labels requested, %d in stock, seed %u); role password in %s.role\n",

@@ -1,10 +1,15 @@
 // Opening and creating plant files: missing, foreign, locked and fresh ones.
 #include "PlantDbTestSupport.h"
+#include "platform/io/TerminationCleanup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using plantdb_test::exec;
 using plantdb_test::value;
@@ -119,4 +124,67 @@ TEST(OpenPlant, LockedFileGivesSQLitesTextAfterWaiting)
     sqlite3 *db = novra::plantdb::openPlant(path, false, {});
     EXPECT_EQ(value(db, "SELECT COUNT(*) FROM \"NOVRA.CONFIG_NOVRA\""), "1");
     sqlite3_close(db);
+}
+
+// A demo plant too large is refused with its bounds before anything is written.
+TEST(OpenPlant, DemoSizeIsBounded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("enorme.db"));
+    novra::plantdb::DemoOptions huge;
+    huge.labels = novra::plantdb::kMaxDemoLabels + 1;
+    try {
+        sqlite3 *db = novra::plantdb::openPlant(path, true, huge);
+        sqlite3_close(db);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(contains(e.what(), "fora do limite")) << e.what();
+        EXPECT_TRUE(contains(e.what(), std::to_string(novra::plantdb::kMaxDemoLabels))) << e.what();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+
+// Stops the process with SIGTERM at the 200th statement run on the plant
+// being built (its temporary file, its journal and its role file exist then).
+int g_statements = 0;
+int stopMidCreation(unsigned, void *, void *, void *)
+{
+    if (++g_statements == 200)
+        std::raise(SIGTERM);
+    return 0;
+}
+int traceNewPlant(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && std::strstr(file, ".novo-"))
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, stopMidCreation, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// A creation stopped by a signal leaves nothing: no half plant, no temporary
+// file, no journal, no role file.
+TEST(OpenPlant, InterruptedCreationLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        novra::io::cleanup::install();
+        sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(traceNewPlant));
+        try {
+            sqlite3 *db = novra::plantdb::openPlant(path, true, {200, 1});
+            sqlite3_close(db);
+        } catch (...) {
+        }
+        std::_Exit(0);   // not reached when the signal stops the creation
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -1,5 +1,6 @@
 #include "platform/report/DisplayFormat.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace novra::report;
 using novra::db::FormatSettings;
@@ -132,4 +133,31 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A sum that overflowed prints one plain mark, never the digits of "inf"
+// split by separators.
+TEST(NumberFormat, ValuesOutOfRangePrintAnOverflowMark)
+{
+    const double huge = std::numeric_limits<double>::max();
+    struct Case {
+        double value;
+        QStringList formats;
+    };
+    const QStringList pictures = {"#,0.0;-#,0.0", "#,0", "0.00;(0.00);zero"};
+    const Case cases[] = {
+        {huge * 2, pictures + QStringList{""}},
+        {-huge * 2, pictures + QStringList{""}},
+        {std::numeric_limits<double>::quiet_NaN(), pictures + QStringList{""}},
+        // the largest double overflows once rounded to the picture's decimals
+        {huge, pictures},
+        {-huge, pictures},
+    };
+    for (const Case &c : cases)
+        for (const QString &f : c.formats) {
+            EXPECT_EQ(formatNumber(c.value, f, brazil()), QStringLiteral("######")) << c.value << " " << qPrintable(f);
+            EXPECT_EQ(formatValue(Variant::dbl(c.value), f, brazil()), QStringLiteral("######")) << c.value << " " << qPrintable(f);
+        }
+    // a very large value that rounds within range still prints its digits
+    EXPECT_TRUE(formatNumber(1e300, QStringLiteral("#,0.0"), brazil()).startsWith(QStringLiteral("1.000.000.000")));
 }

@@ -78,6 +78,10 @@ NumberPicture parsePicture(const QString &section)
     return pic;
 }
 
+// What a number out of range prints as: a sum that overflowed, or digits
+// beyond what a double holds once rounded.
+QString overflowMark() { return QStringLiteral("######"); }
+
 // |value| rounded half away from zero to `decimals` places, as a digit
 // string without separators (e.g. 1234.5 with 2 -> "123450").
 QString roundedDigits(double absValue, int decimals)
@@ -93,6 +97,8 @@ QString applyPicture(double absValue, const NumberPicture &pic, const novra::db:
     if (!pic.hasDigits)
         return pic.prefix + pic.suffix;
     QString digits = roundedDigits(absValue, pic.maxDec);
+    if (!std::isfinite(absValue) || !digits.front().isDigit())
+        return overflowMark();
     if (digits.size() <= pic.maxDec)
         digits = QString(pic.maxDec - digits.size() + 1, QLatin1Char('0')) + digits;
     QString intPart = digits.left(digits.size() - pic.maxDec);
@@ -142,6 +148,8 @@ QString generalNumber(double value, const novra::db::FormatSettings &fs)
 
 QString formatNumber(double value, const QString &format, const novra::db::FormatSettings &fs)
 {
+    if (!std::isfinite(value))
+        return overflowMark();
     if (format.isEmpty())
         return generalNumber(value, fs);
     const QStringList secs = sections(format);
@@ -155,7 +163,8 @@ QString formatNumber(double value, const QString &format, const novra::db::Forma
     if (value < 0) {
         if (secs.size() >= 2 && !secs[1].isEmpty())
             return applyPicture(absValue, parsePicture(secs[1]), fs);
-        return QLatin1Char('-') + applyPicture(absValue, positive, fs);
+        const QString digits = applyPicture(absValue, positive, fs);
+        return digits == overflowMark() ? digits : QLatin1Char('-') + digits;
     }
     return applyPicture(absValue, positive, fs);
 }
@@ -261,7 +270,7 @@ QString formatValue(const novra::db::Variant &value, const QString &format, cons
         return formatDateTime(days, midnight ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (value.isNumeric()) {
-        if (format.isEmpty())
+        if (format.isEmpty() && std::isfinite(value.toDouble()))
             return value.toString();
         return formatNumber(value.toDouble(), format, fs);
     }

@@ -3,7 +3,7 @@
 #include "PageStore.h"
 #include "Report.h"
 #include "ReportGenerator.h"
-#include <QFile>
+#include "platform/io/SafeFileWriter.h"
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +22,11 @@ QPageSize pageSizeOf(const Report &report)
 
 int PdfDevice::print(Report &report, const QString &fileName)
 {
+    // The target is checked before a long generation; it takes its name only
+    // once every byte of it is written.
+    io::SafeFileWriter file(fileName);
+    if (!file.open())
+        throw std::runtime_error(file.errorString().toStdString());
     // Generated once; the pages wait in the store so that page N of M is
     // drawn with the count known.
     PageStore pages;
@@ -29,10 +34,6 @@ int PdfDevice::print(Report &report, const QString &fileName)
         ReportGenerator gen(report, pages);
         gen.runToEnd();
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(fileName, file.errorString()).toStdString());
     QPdfWriter writer(&file);
     writer.setResolution(600);
     writer.setTitle(report.name);
@@ -51,9 +52,12 @@ int PdfDevice::print(Report &report, const QString &fileName)
         }
     } catch (...) {
         painter.end();
-        throw;
+        throw;   // the unfinished file is dropped with `file`
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName).toStdString());
+    if (!file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
     return pages.count();
 }
 

@@ -3,6 +3,9 @@
 #include "PageStore.h"
 #include "Report.h"
 #include "ReportGenerator.h"
+#include "platform/io/SafeFileWriter.h"
+#include <QPdfWriter>
+#include <optional>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -82,25 +85,44 @@ bool PrinterDevice::print(const PageStore &pages, QPrinter &printer, const Progr
             for (int r = 0; r < (collate ? 1 : copies); ++r)
                 sheets.push_back(p);
     const int pageCount = pages.count();
+    // Printing to a file goes through a checked write that replaces the file
+    // only when complete.
+    std::optional<io::SafeFileWriter> file;
+    std::optional<QPdfWriter> pdf;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        file.emplace(printer.outputFileName());
+        if (!file->open())
+            throw std::runtime_error(file->errorString().toStdString());
+        pdf.emplace(&*file);
+        pdf->setResolution(printer.resolution());
+        pdf->setPageLayout(printer.pageLayout());
+        pdf->setTitle(printer.docName());
+        pdf->setCreator(printer.creator());
+    }
+    QPagedPaintDevice *device = pdf ? static_cast<QPagedPaintDevice *>(&*pdf) : &printer;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(device))
         throw std::runtime_error("Não foi possível iniciar a impressão");
     try {
         for (size_t i = 0; i < sheets.size(); ++i) {
             if (progress && !progress(int(i), int(sheets.size()))) {
-                printer.abort();
+                if (!pdf)
+                    printer.abort();
                 painter.end();
-                return false;
+                return false;   // an unfinished file is dropped with `file`
             }
             if (i > 0)
-                printer.newPage();
+                device->newPage();
             paintPage(painter, pages.page(sheets[i] - 1), printer.resolution() / 25.4, QPointF(0, 0), pageCount);
         }
     } catch (...) {
         painter.end();
         throw;
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error("Não foi possível concluir a impressão");
+    if (file && !file->commit())
+        throw std::runtime_error(file->errorString().toStdString());
     if (progress)
         progress(int(sheets.size()), int(sheets.size()));
     return true;
