@@ -508,7 +508,9 @@ TEST(PreviewWindow, PrintingErrorReachesTheHandlerAndKeepsTheWindow)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     novra::ui::resetErrorHandler();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Não foi possível iniciar a impressão")});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Não foi possível gravar o arquivo /nonexistent-dir/print.pdf")))
+        << errors.front().toStdString();
 }
 
 // A sub-report of 50,000 lines: its first page shows while the list is

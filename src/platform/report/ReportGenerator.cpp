@@ -166,6 +166,7 @@ struct ReportGenerator::Impl {
     std::vector<OpenGroup> open;
     std::vector<Frame> frames;   // the report's Level at the bottom
     Level *main = nullptr;
+    std::unique_ptr<Level> finishedMain;   // main, once its frame is gone
     std::unordered_map<const FontSpec *, QFontMetricsF> metricsCache;
 
     Impl(Report &r, PageSink &s) : report(r), sink(s) {}
@@ -650,10 +651,14 @@ struct ReportGenerator::Impl {
                 bandStep(*f.band);
             return;
         }
-        if (f.level->phase == Level::Phase::Done)
+        if (f.level->phase == Level::Phase::Done) {
+            // The last page footer still reads the report's own level.
+            if (f.level.get() == main)
+                finishedMain = std::move(f.level);
             frames.pop_back();
-        else
+        } else {
             levelStep(*f.level);
+        }
     }
 
     // ---- levels (the report and each run of a sub-report) -------------
@@ -996,6 +1001,7 @@ void ReportGenerator::start()
     d->work = 0;
     d->open.clear();
     d->frames.clear();
+    d->finishedMain.reset();
     d->printDays = toDays(d->report.printDateTime.value_or(QDateTime::currentDateTime()));
     try {
         if (d->report.beforePrint)
