@@ -74,11 +74,11 @@ struct CarcassPlace {
     int empresa, almoxarifado, camara, linhaProducao, sif;
 };
 
-// The 'G' label of a carcass hanging in a chamber: quantity 1 for species
-// weighed once, 2 (two halves) otherwise.
 // Weights are kept to the gram: a sum of two weights must not carry binary noise.
 inline double roundWeight(double kg) { return std::round(kg * 1000.0) / 1000.0; }
 
+// The 'G' label of a carcass hanging in a chamber: quantity 1 for species
+// weighed once, 2 (two halves) otherwise.
 Label carcassLabel(const CarcassPlace &where, int especie, int64_t carcaca, double dataAbate, bool once,
                    double peso, double weighed);
 
