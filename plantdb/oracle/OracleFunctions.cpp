@@ -2,6 +2,7 @@
 // matches NULL with NULL, SUBSTR counts from 1 (0 counts as 1), TO_CHAR
 // follows Oracle's format models, numbers print as Oracle prints them.
 #include "DateFormat.h"
+#include "DecimalArithmetic.h"
 #include "Functions.h"
 #include "NumberFormat.h"
 
@@ -630,6 +631,7 @@ void registerOracleFunctions(sqlite3 *db, SessionState &state)
     for (const Entry &e : entries)
         for (int argc : e.argcs)
             registerFunction(db, state, e.name, argc, e.fn, e.flags);
+    registerDecimalFunctions(db, state);
 }
 
 } // namespace novra::plantdb

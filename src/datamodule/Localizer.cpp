@@ -2,34 +2,62 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <stdexcept>
 
 namespace novra::datamodule {
 
+namespace {
+
+// The file read as plain INI: a value is the whole text after the first '='
+// (commas included), trimmed, without one pair of surrounding quotes. A
+// generic settings reader would turn a text with a comma into a list.
+using Sections = QHash<QString, QHash<QString, QString>>;
+
+Sections parseIni(const QByteArray &bytes)
+{
+    Sections sections;
+    QString current;
+    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq <= 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        sections[current].insert(line.left(eq).trimmed(), value);
+    }
+    return sections;
+}
+
+} // namespace
+
 void Localizer::loadFromFile(const QString &path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler %1: %2").arg(path, probe.errorString()).toStdString());
-    probe.close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()).toStdString());
 
-    QSettings ini(path, QSettings::IniFormat);
+    const Sections ini = parseIni(bytes);
+    const QHash<QString, QString> header = ini.value(QStringLiteral("Languages"));
     languages_.clear();
     all_.clear();
-    const int count = ini.value(QStringLiteral("Languages/Count")).toInt();
+    const int count = header.value(QStringLiteral("Count")).toInt();
     for (int i = 0; i < count; ++i) {
-        const QString name = ini.value(QStringLiteral("Languages/Language%1").arg(i)).toString();
+        const QString name = header.value(QStringLiteral("Language%1").arg(i));
         if (name.isEmpty())
             continue;
         languages_ << name;
-        ini.beginGroup(name);
-        QHash<QString, QString> texts;
-        // QSettings turns '/' into groups; a key "Ctx/Text" comes back the same way.
-        for (const QString &key : ini.allKeys())
-            texts.insert(key, ini.value(key).toString());
-        ini.endGroup();
-        all_.insert(name, texts);
+        all_.insert(name, ini.value(name));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "F_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/EventGuard.h"
+#include "platform/ui/SilentAbort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,25 +136,40 @@ void TF_Erro::showTranslated(const QString &message)
     exec();
 }
 
+// Stores, lists and clears the inconsistencies. A step that fails is shown
+// through this dialog with its own text (the accounting marker alone tells
+// the user nothing); a failing clearing is shown too, because its rows
+// would otherwise come back with the next accounting error.
 void TF_Erro::showInconsistencies()
 {
-    runBlock(QStringLiteral("BEGIN  NOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
-    struct ClearAfterwards {
-        ~ClearAfterwards()
-        {
-            try {
-                runBlock(QStringLiteral("BEGIN  NOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
-            } catch (...) {
-                // Nothing more can be done here; the next accounting error clears again.
-            }
-        }
-    } clear;
-    auto list = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>(nullptr);
-    list->Q_Inconsistencia.close();
-    list->Q_Inconsistencia.open();
-    list->refreshGrid();
-    if (list->Q_Inconsistencia.recordCount() > 0)
-        list->exec();
+    try {
+        runBlock(QStringLiteral("BEGIN  NOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    } catch (...) {
+        showTranslated(ui::currentExceptionMessage());
+        return;   // nothing was stored, so nothing is cleared
+    }
+    QString listFailure;
+    try {
+        auto list = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>(nullptr);
+        list->Q_Inconsistencia.close();
+        list->Q_Inconsistencia.open();
+        list->refreshGrid();
+        if (list->Q_Inconsistencia.recordCount() > 0)
+            list->exec();
+    } catch (const ui::SilentAbort &) {
+    } catch (...) {
+        listFailure = ui::currentExceptionMessage();
+    }
+    QString clearFailure;
+    try {
+        runBlock(QStringLiteral("BEGIN  NOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    } catch (...) {
+        clearFailure = ui::currentExceptionMessage();
+    }
+    if (!listFailure.isEmpty())
+        showTranslated(listFailure);
+    if (!clearFailure.isEmpty())
+        showTranslated(clearFailure);
 }
 
 void TF_Erro::Translate(QObject *, const QString &message)

@@ -237,7 +237,11 @@ void TF_PesquisaGlobal5Report::formShow()
         chkInativos->setChecked(false);
         chkAtivos->setChecked(true);
     }
-    B_LocalizaClick();
+    try {
+        B_LocalizaClick();
+    } catch (const novra::ui::SilentAbort &) {
+        // several rows at show: the dialog simply opens on them
+    }
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick()
@@ -262,10 +266,13 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     const QString pattern = insertSearchCondition(lines, activeLine);
     reopen(lines, &pattern);
     const int found = std::min(query().recordCount(), 2);
-    if (found == 1)
+    if (found == 1) {
         B_OKClick();
-    else if (found == 2)
+    } else if (found == 2) {
+        // Several rows: stop here, the focus stays in the search box.
         grid()->goToRow(0);
+        novra::ui::abortSilently();
+    }
 }
 
 void TF_PesquisaGlobal5Report::Localizar1Click()

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -74,6 +75,19 @@ void LookupGrid::setFocusedRowColours(const QColor &background, const QColor &te
         p.setColor(group, QPalette::HighlightedText, text);
     }
     setPalette(p);
+}
+
+QItemSelectionModel::SelectionFlags LookupGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    if (selectionMode() == QAbstractItemView::ExtendedSelection && event && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                                key->key() == Qt::Key_Right || key->key() == Qt::Key_PageUp ||
+                                key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+        if (navigation && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            return QItemSelectionModel::NoUpdate;
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 void LookupGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -34,6 +34,10 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // In a multi-selection grid a navigation key alone only moves the
+    // current row; the mouse and Ctrl or Shift with the keys mark.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     novra::db::Query &query_;

@@ -27,12 +27,18 @@ void atBoundary(Fn &&fn)
     novra::ui::runGuarded(nullptr, std::forward<Fn>(fn));
 }
 
-bool ready()
+// Runs an export's work after start-up, both inside the boundary: a failing
+// start-up is reported like any other error and the call ends.
+template <typename Fn>
+void whenStarted(Fn &&fn)
 {
-    if (startUp())
-        return true;
-    qWarning("NOVRA: the report module needs the host's QApplication before it is used");
-    return false;
+    atBoundary([&fn] {
+        if (!startUp()) {
+            qWarning("NOVRA: the report module needs the host's QApplication before it is used");
+            return;
+        }
+        fn();
+    });
 }
 
 template <typename Form>
@@ -48,14 +54,13 @@ void openReport(Form *&reference, bool modal)
 // Start-up when the library is loaded. The loader runs this before the
 // static objects of the module's other files exist, so the singletons are
 // created from the host's event loop right after loading, or by the first
-// export called before that.
+// export called before that. The call waits on an object of the module, not
+// of the host: LibExit releases it, so a host that unloads the library
+// before its event loop runs never calls into unmapped code.
 __attribute__((constructor)) void moduleLoaded()
 {
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            if (!released())
-                atBoundary([] { startUp(); });
-        });
+        QTimer::singleShot(0, loadContext(), [] { atBoundary([] { startUp(); }); });
 }
 
 } // namespace
@@ -64,9 +69,7 @@ extern "C" {
 
 NOVRA_EXPORT void DBSync(intptr_t, const NovraConnectionHandle *connection, intptr_t)
 {
-    if (!ready())
-        return;
-    atBoundary([connection] {
+    whenStarted([connection] {
         applicationWindow();
         installErrorHandler();
         if (!connection || connection->magic != NOVRA_CONNECTION_MAGIC
@@ -78,14 +81,12 @@ NOVRA_EXPORT void DBSync(intptr_t, const NovraConnectionHandle *connection, intp
 
 NOVRA_EXPORT void Ex_F_REstoqueGeral(intptr_t, int modal)
 {
-    if (ready())
-        atBoundary([modal] { openReport(F_REstoqueGeral, modal != 0); });
+    whenStarted([modal] { openReport(F_REstoqueGeral, modal != 0); });
 }
 
 NOVRA_EXPORT void Ex_F_RMovimentacaoPecasQuarteadas(intptr_t, int modal)
 {
-    if (ready())
-        atBoundary([modal] { openReport(F_RMovimentacaoPecasQuarteadas, modal != 0); });
+    whenStarted([modal] { openReport(F_RMovimentacaoPecasQuarteadas, modal != 0); });
 }
 
 NOVRA_EXPORT void LibExit(void)

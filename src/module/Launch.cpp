@@ -14,7 +14,10 @@ bool clocksTooFarApart(double serverDays, double localDays)
 {
     const double secondsPerDay = 86400.0;
     const auto server = std::llround(serverDays * secondsPerDay);
-    const auto local = std::llround(std::floor(localDays * secondsPerDay));
+    // The workstation's clock to the millisecond first: a day count of
+    // 15:00:00.000 may be a hair below it in binary, not a second earlier.
+    const long long localMs = std::llround(localDays * secondsPerDay * 1000.0);
+    const long long local = localMs >= 0 ? localMs / 1000 : -((-localMs + 999) / 1000);
     const long long threeHours = 3 * 3600;
     return server - threeHours > local || server + threeHours < local;
 }

@@ -24,7 +24,7 @@ using namespace lookup;
 
 namespace {
 bool g_started = false;
-bool g_released = false;
+QObject *g_loadContext = nullptr;
 QWidget *g_appWindow = nullptr;
 std::vector<QPointer<QWidget>> g_modelessForms;
 
@@ -35,6 +35,16 @@ void release(T *&reference)
     reference = nullptr;    // cleared first: nothing may reach a half-destroyed singleton
     delete object;
 }
+
+void releaseSingletons()
+{
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    release(F_Erro);
+    release(DataModule_Library);
+}
 } // namespace
 
 bool startUp()
@@ -43,20 +53,30 @@ bool startUp()
         return true;
     if (!QApplication::instance())
         return false;
-    F_PesquisaGlobal = new TF_PesquisaGlobal(nullptr);
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2(nullptr);
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5(nullptr);
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(nullptr);
-    F_Erro = new TF_Erro(nullptr);
-    DataModule_Library = new TDataModule_Library(nullptr);
+    try {
+        F_PesquisaGlobal = new TF_PesquisaGlobal(nullptr);
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(nullptr);
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(nullptr);
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(nullptr);
+        F_Erro = new TF_Erro(nullptr);
+        DataModule_Library = new TDataModule_Library(nullptr);
+    } catch (...) {
+        releaseSingletons();
+        throw;
+    }
+    // Numbers as the workstation writes them; dates always as the module sets them.
+    db::FormatSettings::resetFromSystemLocale();
     db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     g_started = true;
     return true;
 }
 
-bool started() { return g_started; }
-
-bool released() { return g_released; }
+QObject *loadContext()
+{
+    if (!g_loadContext)
+        g_loadContext = new QObject;
+    return g_loadContext;
+}
 
 QWidget *applicationWindow()
 {
@@ -82,15 +102,12 @@ void adoptModelessForm(QWidget *form) { g_modelessForms.emplace_back(form); }
 
 void shutDown()
 {
+    delete g_loadContext;   // a start-up still waiting in the event loop goes with it
+    g_loadContext = nullptr;
     if (!g_started)
         return;
     removeErrorHandler();
-    release(F_PesquisaGlobal);
-    release(F_PesquisaGlobal2);
-    release(F_PesquisaGlobal5);
-    release(F_PesquisaGlobal5Report);
-    release(F_Erro);
-    release(DataModule_Library);
+    releaseSingletons();
     // Forms still open would outlive the code that draws them once the
     // host unloads the library.
     for (auto &form : g_modelessForms)
@@ -99,7 +116,6 @@ void shutDown()
     delete g_appWindow;
     g_appWindow = nullptr;
     g_started = false;
-    g_released = true;
 }
 
 } // namespace novra::module

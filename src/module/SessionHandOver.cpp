@@ -27,18 +27,18 @@ QString LeParametrosSessao()
     return lines.join(QLatin1Char('\n'));
 }
 
-int languageOf(const QString &parameterText)
+namespace {
+
+// LANGUAGE of the parameter list, found like every other parameter (name
+// case-insensitive, spaces around it ignored); 1 when missing or not an integer.
+int languageOf(const db::Database &database)
 {
-    for (const QString &line : parameterText.split(QLatin1Char('\n'))) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || line.left(eq) != QLatin1String("LANGUAGE"))
-            continue;
-        bool ok = false;
-        const int n = line.mid(eq + 1).trimmed().toInt(&ok);
-        return ok ? n : 1;
-    }
-    return 1;
+    bool ok = false;
+    const int n = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? n : 1;
 }
+
+} // namespace
 
 void synchronise(sqlite3 *hostHandle)
 {
@@ -50,7 +50,7 @@ void synchronise(sqlite3 *hostHandle)
     database.detach();
     database.setParams(parameters.isEmpty() ? QStringList() : parameters.split(QLatin1Char('\n')));
     database.attach(hostHandle);
-    DataModule_Library->siLangDispatcher_Main().setActiveLanguage(languageOf(parameters));
+    DataModule_Library->siLangDispatcher_Main().setActiveLanguage(languageOf(database));
 }
 
 } // namespace novra::module

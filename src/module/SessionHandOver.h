@@ -10,9 +10,6 @@ namespace novra::module {
 // "Data_Base" and returns one "NAME=value" line per row, in N_VALUE order.
 QString LeParametrosSessao();
 
-// The language number of a parameter text: 1 when missing or not an integer.
-int languageOf(const QString &parameterText);
-
 // DBSync's steps 3 to 9 on the shared data module.
 void synchronise(sqlite3 *hostHandle);
 

@@ -95,7 +95,10 @@ TEST(Localizer, SelectsLanguageOneOrTheLastAndTranslatesBuiltInTexts)
     const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Languages]\nCount=1\nLanguage0=Portuguese\n[Portuguese]\nQPlatformTheme/Cancel=Cancelar\n");
+    f.write("[Languages]\nCount=1\nLanguage0=Portuguese\n[Portuguese]\nQPlatformTheme/Cancel=Cancelar\n"
+            "QPlatformTheme/Yes to All=Sim, para todos\n"
+            "QFileDialog/Are you sure, really?=Tem certeza, mesmo?\n"
+            "QFileDialog/Quoted=\"Entre aspas, com vírgula\"\r\n");
     f.close();
     novra::datamodule::Localizer single;
     single.loadFromFile(path);
@@ -103,6 +106,10 @@ TEST(Localizer, SelectsLanguageOneOrTheLastAndTranslatesBuiltInTexts)
     EXPECT_EQ(single.languageName(), QStringLiteral("Portuguese")) << "index beyond the last selects the last";
     EXPECT_EQ(single.translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     EXPECT_TRUE(single.translate("QPlatformTheme", "Apply").isEmpty());
+    // Texts with commas stay whole (keys and values alike).
+    EXPECT_EQ(single.translate("QPlatformTheme", "Yes to All"), QStringLiteral("Sim, para todos"));
+    EXPECT_EQ(single.translate("QFileDialog", "Are you sure, really?"), QStringLiteral("Tem certeza, mesmo?"));
+    EXPECT_EQ(single.translate("QFileDialog", "Quoted"), QStringLiteral("Entre aspas, com vírgula"));
 
     novra::datamodule::Localizer missing;
     EXPECT_THROW(missing.loadFromFile(dir.filePath(QStringLiteral("folder-not-file"))), std::runtime_error);

@@ -104,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
              {"SELECT ORA_CONCAT((ORA_CONCAT(A, B)), C) FROM T"}}),
     caseName);
 
+// On a connection with the database's decimal arithmetic, + and - are
+// written as its functions, with Oracle's precedence and left to right.
+class DecimalTranslation : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecimalTranslation, GivesTheSqliteText)
+{
+    const OracleTranslator tr([](const QString &name) { return name == QLatin1String("ORA_ADD"); });
+    EXPECT_EQ(tr.translate(QString::fromUtf8(GetParam().oracle)), GetParam().sqlite) << GetParam().oracle;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, DecimalTranslation,
+    ::testing::Values(
+        Case{"balance", "SELECT T.P - T.D - T.E + T.Q SALDO FROM T",
+             {"SELECT ORA_ADD(ORA_SUB(ORA_SUB(T.P, T.D), T.E), T.Q) SALDO FROM T"}},
+        Case{"products bind tighter", "SELECT A + B * C - D / 2 FROM T", {"SELECT ORA_SUB(ORA_ADD(A, B * C), D * 1.0 / 2) FROM T"}},
+        Case{"signs stay with their operand", "SELECT -A - -B, -C FROM T", {"SELECT ORA_SUB(-A, -B), -C FROM T"}},
+        Case{"date and parameter", "WHERE D <= TRUNC(:B) + 0.99999 AND E BETWEEN :I - 1 AND :F",
+             {"WHERE D <= ORA_ADD(TRUNC(:B), 0.99999) AND E BETWEEN ORA_SUB(:I, 1) AND :F"}},
+        Case{"inside calls and parentheses", "SELECT NVL(A - B, 0), (A + B) FROM T",
+             {"SELECT NVL(ORA_SUB(A, B), 0), (ORA_ADD(A, B)) FROM T"}},
+        Case{"with concat", "SELECT A + B || C, A || B - C FROM T",
+             {"SELECT ORA_CONCAT(ORA_ADD(A, B), C), ORA_SUB(ORA_CONCAT(A, B), C) FROM T"}}),
+    caseName);
+
 INSTANTIATE_TEST_SUITE_P(
     Blocks, Translation,
     ::testing::Values(

@@ -4,9 +4,11 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
+#include "platform/report/DisplayFormat.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -44,8 +46,12 @@ protected:
                                 [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_double(c, 46007.5); },
                                 nullptr, nullptr);
         sqlite3_trace_v2(h_, SQLITE_TRACE_STMT,
-                         [](unsigned, void *self, void *, void *x) {
-                             static_cast<UtilQueries *>(self)->sent_ << QString::fromUtf8(static_cast<const char *>(x));
+                         [](unsigned, void *self, void *stmt, void *x) {
+                             auto *me = static_cast<UtilQueries *>(self);
+                             me->sent_ << QString::fromUtf8(static_cast<const char *>(x));
+                             char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+                             me->withValues_ << QString::fromUtf8(expanded ? expanded : "");
+                             sqlite3_free(expanded);
                              return 0;
                          },
                          this);
@@ -90,6 +96,7 @@ protected:
     sqlite3 *h_ = nullptr;
     int empresa_ = 1;
     QStringList sent_;
+    QStringList withValues_;   // the same statements with their bound values
     std::unique_ptr<Database> db_;
 };
 
@@ -217,3 +224,32 @@ TEST_F(UtilQueries, DatabaseErrorsReachTheCaller)
 }
 
 } // namespace
+
+// Values bound as text and numbers on display take the workstation's
+// separators (pt_BR "," and "."; en_US "." and ","); dates stay "dd/mm/yyyy".
+TEST_F(UtilQueries, TextValuesAndDisplayFormatsFollowTheWorkstationsLocale)
+{
+    struct Case {
+        const char *locale;
+        const char *bound;       // 1234.5 as text
+        const char *weight;      // "#,0.0;-#,0.0"
+    };
+    const Case cases[] = {{"pt_BR", "'1234,5'", "-1.234,5"}, {"en_US", "'1234.5'", "-1,234.5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        FormatSettings::resetFromLocale(QLocale(QLatin1String(c.locale)));
+        withValues_.clear();
+        BuscaValor(QStringLiteral("NOVRA_VEN.LINHA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_LINHA"),
+                   Variant::dbl(1234.5), QString());
+        InsereClausulaIn(4, Variant::dbl(1234.5));
+        InsereClausulaIn(5, Variant::dateTime(encodeDate(2026, 12, 16)));
+        const QString sent = withValues_.join(QLatin1Char('\n'));
+        EXPECT_TRUE(sent.contains(QStringLiteral("CODIGO_LINHA = ") + QLatin1String(c.bound))) << qPrintable(sent);
+        EXPECT_TRUE(sent.contains(QStringLiteral("VALUES ( 4 , ") + QLatin1String(c.bound))) << qPrintable(sent);
+        EXPECT_TRUE(sent.contains(QStringLiteral("VALUES ( 5 , '16/12/2026' )"))) << qPrintable(sent);
+        EXPECT_EQ(novra::report::formatNumber(-1234.5, QStringLiteral("#,0.0;-#,0.0")), QLatin1String(c.weight));
+        EXPECT_EQ(novra::report::formatValue(Variant::dateTime(encodeDate(2026, 12, 16)), QStringLiteral("dd/mm/yyyy")),
+                  QStringLiteral("16/12/2026"));
+        EXPECT_EQ(formatDate(encodeDate(2026, 12, 16)), QStringLiteral("16/12/2026"));
+    }
+}

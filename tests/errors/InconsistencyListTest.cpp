@@ -87,6 +87,8 @@ protected:
             auto *list = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
             if (!list) {
                 otherWindows << w->objectName();
+                if (w == F_Erro)
+                    errorTexts << F_Erro->sMensagemTecnica;
                 w->close();
                 return;
             }
@@ -131,8 +133,17 @@ protected:
         return n;
     }
 
+    // The only other window was the error dialog, showing the failure's own text.
+    void expectErrorDialogWith(const QString &text)
+    {
+        EXPECT_EQ(otherWindows, QStringList{QStringLiteral("F_Erro")});
+        ASSERT_EQ(errorTexts.size(), 1);
+        EXPECT_TRUE(errorTexts[0].contains(text)) << errorTexts[0].toStdString();
+    }
+
     int listShown = 0;
     QStringList otherWindows;
+    QStringList errorTexts;   // the technical text of each error dialog shown
 };
 
 } // namespace
@@ -253,8 +264,8 @@ TEST_F(InconsistencyList, FailingStoreClearsNothingAndShowsNoList)
     runAccountingError(QStringLiteral("CTB_ONLINE"));
     EXPECT_EQ(listShown, 0);
     EXPECT_FALSE(traced(QStringLiteral("ZERA_INCONSISTENCIA")));
-    // The failure itself still reaches the user, in the default message box.
-    EXPECT_EQ(otherWindows.size(), 1);
+    // The real failure reaches the user through the error dialog.
+    expectErrorDialogWith(QStringLiteral("gravação recusada"));
     exec(QStringLiteral("DROP TRIGGER temp.recusa"));
     EXPECT_EQ(leftInCollection(), 1);
 }
@@ -332,9 +343,25 @@ TEST_F(InconsistencyList, FailingListStillClears)
     EXPECT_EQ(listShown, 0);
     EXPECT_TRUE(traced(QStringLiteral("GRAVA_INCONSISTENCIA")));
     EXPECT_TRUE(traced(QStringLiteral("ZERA_INCONSISTENCIA")));
-    // The failure reaches the user in the default message box.
-    EXPECT_EQ(otherWindows.size(), 1);
+    // The real failure reaches the user through the error dialog.
+    expectErrorDialogWith(QStringLiteral("Cadastro de empresas indisponível."));
     EXPECT_EQ(handled.size(), 1);
     EXPECT_EQ(leftInTable(), 0);
     EXPECT_EQ(leftInCollection(), 0);
+}
+
+// A clearing that fails is shown, after the list, with its own text: its
+// rows would otherwise come back unnoticed with the next accounting error.
+TEST_F(InconsistencyList, FailingClearIsShown)
+{
+    collect(1, encodeDate(2026, 12, 3), QStringLiteral("1"), QStringLiteral("NF"), QStringLiteral("9"),
+            QStringLiteral("Conta inexistente."));
+    exec(QStringLiteral("CREATE TEMP TRIGGER guarda BEFORE DELETE ON \"NOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO\" "
+                        "BEGIN SELECT RAISE(ABORT, 'limpeza recusada'); END"));
+    runAccountingError(QStringLiteral("CTB_ONLINE"));
+    EXPECT_EQ(listShown, 1);
+    EXPECT_TRUE(traced(QStringLiteral("ZERA_INCONSISTENCIA")));
+    expectErrorDialogWith(QStringLiteral("limpeza recusada"));
+    exec(QStringLiteral("DROP TRIGGER temp.guarda"));
+    EXPECT_EQ(leftInTable(), 1);
 }

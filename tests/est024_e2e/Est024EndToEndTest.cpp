@@ -256,8 +256,9 @@ protected:
     static void TearDownTestSuite() { dir_.reset(); }
 
     // Runs the host on the plant with the showcase's dates, overridden or
-    // completed by `extra` ("name=value").
-    HostRun run(const QStringList &extra)
+    // completed by `extra` ("name=value"), on a workstation of the given
+    // locale (the plant's: Brazilian).
+    HostRun run(const QStringList &extra, const QString &locale = QStringLiteral("pt_BR.UTF-8"))
     {
         QStringList sets = {"edtDataInicial=24/11/2026", "edtDataFinal=25/11/2026", "edtDataBase=26/11/2026",
                             "edtDataBaseConsumo=27/11/2026"};
@@ -276,7 +277,7 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(NOVRA_HOST_PATH), args);
         if (!p.waitForFinished(120000)) {
@@ -511,4 +512,57 @@ TEST_F(Est024EndToEnd, EmptyConsumptionBaseDateUsesTheServerDate)
     EXPECT_TRUE(printed == before || printed == after) << qPrintable(r.report.dataBaseConsumo);
     // the split is on by default: 24/11 of companies 1 and 2
     ASSERT_EQ(r.report.sections.size(), 2u);
+}
+
+// The numbers print with the workstation's separators; dates stay dd/mm/yyyy.
+TEST_F(Est024EndToEnd, NumbersFollowTheWorkstationsLocale)
+{
+    struct Case {
+        const char *locale;
+        const char *expedited;   // Bovino Macho, Traseiro, 24/11: 124.5 kg
+        const char *other;
+    };
+    for (const Case &c : {Case{"pt_BR.UTF-8", "124,5", "124.5"}, Case{"en_US.UTF-8", "124.5", "124,5"}}) {
+        SCOPED_TRACE(c.locale);
+        const HostRun r = run({"edtDataFinal=24/11/2026", "chkSIF=1"}, QLatin1String(c.locale));
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.stderrText);
+        ASSERT_TRUE(r.pdf);
+        const QString text = r.report.lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QLatin1String(c.expedited))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(c.other))) << text.toStdString();
+        EXPECT_TRUE(r.report.contains(QStringLiteral("Abate: 24/11/2026"))) << text.toStdString();
+        EXPECT_EQ(r.report.dataBase, QStringLiteral("26/11/2026"));
+    }
+}
+
+// Filters that match nothing: the heading and the user still print (from
+// the form), and the page says that nothing matched.
+TEST_F(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
+{
+    auto userOf = [](const ParsedReport &rep) {
+        for (const QString &l : rep.lines) {
+            const QString s = l.simplified();
+            if (s.startsWith(QStringLiteral("Usuário:")))
+                return s.mid(8, s.indexOf(QStringLiteral("Emissão:")) - 8).trimmed();
+        }
+        return QString();
+    };
+    const HostRun some = run({"edtDataFinal=24/11/2026"});
+    expectPrinted(some);
+    ASSERT_FALSE(userOf(some.report).isEmpty());
+    EXPECT_FALSE(some.report.contains(QStringLiteral("Nenhuma movimentação")));
+
+    const HostRun r = run({"edtDataInicial=01/01/2020", "edtDataFinal=02/01/2020", "cmbLinhaProducao=1"});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.stderrText);
+    ASSERT_TRUE(r.pdf);
+    const ParsedReport &rep = r.report;
+    EXPECT_TRUE(rep.contains(QStringLiteral("Nenhuma movimentação de peças quarteadas encontrada para os filtros informados.")));
+    EXPECT_EQ(rep.linhaProducao, QStringLiteral("1 - Abate e Quarteio Bovinos - Matriz"));
+    EXPECT_EQ(rep.dataInicial, QStringLiteral("01/01/2020"));
+    EXPECT_EQ(rep.dataFinal, QStringLiteral("02/01/2020"));
+    EXPECT_EQ(rep.dataBase, QStringLiteral("26/11/2026"));
+    EXPECT_EQ(rep.dataBaseConsumo, QStringLiteral("27/11/2026"));
+    EXPECT_EQ(userOf(rep), userOf(some.report));
+    for (const Section &s : rep.sections)
+        EXPECT_EQ(s.title, QStringLiteral("Resumo")) << "no date group";
 }

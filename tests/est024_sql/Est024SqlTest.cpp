@@ -2,6 +2,8 @@
 // fixture small enough to compute by hand.
 #include "Est024Fixture.h"
 
+#include <functional>
+
 using namespace est024_test;
 
 namespace {
@@ -15,6 +17,17 @@ protected:
     std::vector<Row> oneDay(int quebraEmpresa = 0, int linha = 0)
     {
         return relatorio({linha, D, D, BASE, CONSUMO, quebraEmpresa});
+    }
+    // Runs the checks on the one-day rows of Q_Relatorio and of Q_Resumo
+    // (whose rows have no date: 0).
+    void inBothStatements(const std::function<void(const std::vector<Row> &rows, double date)> &check)
+    {
+        const auto rows = oneDay();
+        const auto sum = resumo({0, D, D, BASE, CONSUMO, 0});
+        for (const auto *set : {&rows, &sum}) {
+            SCOPED_TRACE(set == &rows ? "Q_Relatorio" : "Q_Resumo");
+            check(*set, set == &rows ? D : 0);
+        }
     }
 };
 
@@ -178,19 +191,15 @@ TEST_F(Est024Movement, ReversedQuarteringLeavesTheHalfToQuarter)
     const Carcass once = carcass(kLinha1, kBubalino, D);        // weighed once, its only cut reversed
     quarter(once, 1, kTraseiro, 120.0, at(2026, 11, 25, 8), std::nullopt, at(2026, 11, 25, 9), 2);
 
-    const auto rows = oneDay();
-    const auto sum = resumo({0, D, D, BASE, CONSUMO, 0});
-    for (const auto *set : {&rows, &sum}) {
-        SCOPED_TRACE(set == &rows ? "Q_Relatorio" : "Q_Resumo");
-        const double date = set == &rows ? D : 0;
-        const Row macho = byPiece(*set, date, kMacho).at(1);
+    inBothStatements([](const std::vector<Row> &rows, double date) {
+        const Row macho = byPiece(rows, date, kMacho).at(1);
         EXPECT_EQ(num(macho, "QUANTIDADE_NAO_QUARTEADO"), 1);   // the first carcass' band 1
         EXPECT_EQ(num(macho, "PESO_PRODUCAO"), 121.0);          // 61.0 + 60.0, the reversed 62.0 left out
-        EXPECT_EQ(num(byPiece(*set, date, kMacho).at(3), "PESO_PRODUCAO"), 49.0);
-        const Row bubalino = byPiece(*set, date, kBubalino).at(1);
+        EXPECT_EQ(num(byPiece(rows, date, kMacho).at(3), "PESO_PRODUCAO"), 49.0);
+        const Row bubalino = byPiece(rows, date, kBubalino).at(1);
         EXPECT_EQ(num(bubalino, "QUANTIDADE_NAO_QUARTEADO"), 1);
         EXPECT_EQ(num(bubalino, "QTDE_PRODUCAO"), 0);
-    }
+    });
 }
 
 TEST_F(Est024Movement, QuarterProducedAfterTheBaseButShippedBeforeConsumptionGoesNegative)
@@ -204,6 +213,47 @@ TEST_F(Est024Movement, QuarterProducedAfterTheBaseButShippedBeforeConsumptionGoe
     EXPECT_EQ(num(r, "SALDO_QTDE_QUARTOS"), -1);
     EXPECT_EQ(num(r, "SALDO_PESO_QUARTOS"), -63.0);
     EXPECT_EQ(num(r, "QUANTIDADE_NAO_QUARTEADO"), 2);   // neither band quartered by the base date
+}
+
+// Weights are decimal, as on the plant's Oracle: a balance that is zero in
+// decimal is zero (and prints blank), sums of many rows keep their
+// decimals, in the date rows and in the summary alike.
+TEST_F(Est024Movement, BalancesAndSumsAreExactInDecimal)
+{
+    const double made = at(2026, 11, 25, 8), shipped = at(2026, 11, 26, 10), deboned = at(2026, 11, 26, 9);
+    // 311.9 produced; 199.3 shipped, 108.3 deboned, adjustment -4.3: nothing left
+    const Carcass a = carcass(kLinha1, kMacho, D);
+    ship(quarter(a, 1, kTraseiro, 62.7, made), shipped, 61.9);
+    ship(quarter(a, 2, kTraseiro, 70.4, made), shipped, 69.8);
+    const Carcass b = carcass(kLinha1, kMacho, D);
+    ship(quarter(b, 1, kTraseiro, 68.9, made), shipped, 67.6);
+    const long long split = quarter(b, 2, kTraseiro, 55.1, made);
+    debone(split, 30.2, deboned);
+    debone(split, 24.1, deboned);
+    debone(quarter(carcass(kLinha1, kMacho, D), 1, kTraseiro, 54.8, made), 54.0, deboned);
+    // many rows: 200 quarters of 60.1 shipped at 60.0
+    exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 100; ++i) {
+        const Carcass c = carcass(kLinha1, kBubalino, D);
+        ship(quarter(c, 1, kDianteiro, 60.1, made), shipped, 60.0);
+        ship(quarter(c, 2, kDianteiro, 60.1, made), shipped, 60.0);
+    }
+    exec(QStringLiteral("COMMIT"));
+
+    inBothStatements([](const std::vector<Row> &rows, double date) {
+        const Row macho = byPiece(rows, date, kMacho).at(1);
+        EXPECT_EQ(num(macho, "PESO_PRODUCAO"), 311.9);
+        EXPECT_EQ(num(macho, "PESO_EXPEDIDO"), 199.3);
+        EXPECT_EQ(num(macho, "PESO_DESOSSA"), 108.3);
+        EXPECT_EQ(num(macho, "PESO_QUEBRA"), -4.3);
+        EXPECT_EQ(num(macho, "SALDO_PESO_QUARTOS"), 0.0);
+        EXPECT_EQ(num(macho, "SALDO_QTDE_QUARTOS"), 0);
+        const Row bubalino = byPiece(rows, date, kBubalino).at(3);
+        EXPECT_EQ(num(bubalino, "PESO_PRODUCAO"), 12020.0);
+        EXPECT_EQ(num(bubalino, "PESO_EXPEDIDO"), 12000.0);
+        EXPECT_EQ(num(bubalino, "PESO_QUEBRA"), -20.0);
+        EXPECT_EQ(num(bubalino, "SALDO_PESO_QUARTOS"), 0.0);
+    });
 }
 
 TEST_F(Est024Movement, PieceTypeComesFromProductThenQuarteringElseEveryType)

@@ -32,7 +32,7 @@ class MultiLookup : public lookup_test::PlantFixture {};
 
 TEST_F(MultiLookup, ReturnsTheMarkedRowsInRowOrder)
 {
-    enum Marks { NoMarks, CtrlClicks, ShiftRange, SelectAll, OneMarkedAnotherCurrent };
+    enum Marks { NoMarks, CtrlClicks, ShiftRange, SelectAll, OneMarkedAnotherCurrent, ArrowsAlone, ClickThenArrows };
     struct Case { const char *name; Marks marks; QStringList expected; };
     // Ordered by "Espécie": DEV, PRD, TRF, VEN.
     const Case cases[] = {
@@ -41,6 +41,8 @@ TEST_F(MultiLookup, ReturnsTheMarkedRowsInRowOrder)
         {"shift range", ShiftRange, {"PRD", "TRF", "VEN"}},
         {"select all", SelectAll, {"DEV", "PRD", "TRF", "VEN"}},
         {"one marked, another current", OneMarkedAnotherCurrent, {"TRF"}},
+        {"arrows alone only move", ArrowsAlone, {}},
+        {"arrows keep the clicked mark", ClickThenArrows, {"PRD"}},
     };
     for (const Case &c : cases) {
         // As the callers do: no owner, one Open, then released.
@@ -71,6 +73,19 @@ TEST_F(MultiLookup, ReturnsTheMarkedRowsInRowOrder)
                 clickRow(grid, 3, Qt::ControlModifier);
                 clickRow(grid, 3, Qt::ControlModifier); // unmarks it, stays current
                 EXPECT_EQ(grid->currentRow(), 3);
+                break;
+            case ArrowsAlone:
+                QTest::keyClick(grid, Qt::Key_Down);
+                QTest::keyClick(grid, Qt::Key_Down);
+                QTest::keyClick(grid, Qt::Key_Down);
+                EXPECT_EQ(grid->currentRow(), 3);
+                break;
+            case ClickThenArrows:
+                clickRow(grid, 1);
+                QTest::keyClick(grid, Qt::Key_Down);
+                QTest::keyClick(grid, Qt::Key_Up);
+                QTest::keyClick(grid, Qt::Key_Up);
+                EXPECT_EQ(grid->currentRow(), 0);
                 break;
             }
             QTest::keyClick(grid, Qt::Key_Return);

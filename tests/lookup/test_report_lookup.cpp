@@ -330,3 +330,31 @@ TEST_F(ReportLookup, ATitleSortKeepsTheActiveFilter)
     EXPECT_FALSE(dlg.Open().has_value());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
+
+// A search that finds several rows stops silently with the focus in the
+// search box, as the single-selection dialogs do; one row still closes.
+TEST_F(ReportLookup, SeveralRowsFoundKeepTheFocusInTheSearchBox)
+{
+    TF_PesquisaGlobal5Report dlg;
+    dlg.parametrosPesquisa.Sql = kLinhasSel;
+    dlg.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    bool stayed = false;
+    whenModal(&dlg, [&] {
+        EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("Linha"));
+        EXPECT_EQ(dlg.grid()->model()->rowCount(), 4);
+        EXPECT_EQ(dlg.focusWidget(), dlg.Word_Search);
+        QTest::keyClicks(dlg.Word_Search, QStringLiteral("bovinos"));
+        QTest::keyClick(dlg.Word_Search, Qt::Key_Return);
+        EXPECT_EQ(dlg.grid()->model()->rowCount(), 2);
+        EXPECT_EQ(dlg.focusWidget(), dlg.Word_Search);
+        stayed = dlg.isVisible();
+        dlg.Word_Search->clear();
+        QTest::keyClicks(dlg.Word_Search, QStringLiteral("congelados"));
+        QTest::keyClick(dlg.Word_Search, Qt::Key_Return);   // one row: closes with it
+    });
+    const auto result = dlg.Open();
+    EXPECT_TRUE(stayed);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, QStringList{QStringLiteral("20")});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+}

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,37 @@ void closeAll(const QString &name)
 {
     for (QWidget *w : visibleForms(name))
         w->close();
+}
+
+// Opens EST024 modelessly, expects it in English, closes it.
+void expectEst024InEnglish(ModuleHarness &h)
+{
+    h.module.openEst024(false);
+    ASSERT_EQ(visibleForms(kEst024).size(), 1);
+    EXPECT_EQ(buttonCaption(visibleForms(kEst024).first(), "B_Visualiza"), QStringLiteral("&View"));
+    closeAll(kEst024);
+}
+
+// Closes a modal window the way its user would.
+void dismiss(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+// The module's singletons that are windows.
+QStringList moduleSingletons()
+{
+    static const QStringList names = {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                      "F_PesquisaGlobal5Report", "F_Erro"};
+    QStringList out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (names.contains(w->objectName()))
+            out << w->objectName();
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -86,6 +119,15 @@ TEST(ModuleExports, LanguageParameterSwitchesOpenAndLaterForms)
     h.sync();
     h.sync();   // the first call deleted the rows: no LANGUAGE means Portuguese
     EXPECT_EQ(buttonCaption(first, "B_Visualiza"), QStringLiteral("&Visualiza"));
+
+    // The name is matched like every other parameter: in any case.
+    for (const char *name : {"language", "Language"}) {
+        h.writeRows({{QLatin1String(name), QStringLiteral("3")}});
+        h.sync();
+        EXPECT_EQ(buttonCaption(first, "B_Visualiza"), QStringLiteral("&View")) << name;
+        h.writeRows({{QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
+        h.sync();
+    }
     closeAll(kEst024);
 }
 
@@ -151,8 +193,11 @@ TEST_P(ModalClockCheck, ShowsTheFormOnlyWithinThreeHours)
     EXPECT_TRUE(visibleForms(kEst024).isEmpty()) << "a modal form is released when it closes";
 }
 
+// The exact limits are pinned on fixed clocks (ClockCheckTest.cpp); here
+// the live clocks keep a minute away from the one limit a second ticking
+// between the two reads could cross.
 INSTANTIATE_TEST_SUITE_P(Clock, ModalClockCheck,
-                         ::testing::Values(ClockCase{0, true}, ClockCase{3 * 3600, true}, ClockCase{-3 * 3600, true},
+                         ::testing::Values(ClockCase{0, true}, ClockCase{3 * 3600, true}, ClockCase{-3 * 3600 + 60, true},
                                            ClockCase{3 * 3600 + 60, false}, ClockCase{-3 * 3600 - 60, false}));
 
 TEST(ModuleExports, BadHandleIsReportedAndTheModuleKeepsWorking)
@@ -200,4 +245,58 @@ TEST(ModuleExports, MissingSessionTableKeepsThePreviousState)
     ASSERT_EQ(visibleForms(kEst024).size(), 1);
     EXPECT_EQ(buttonCaption(visibleForms(kEst024).first(), "B_Visualiza"), QStringLiteral("&View")) << "language unchanged";
     closeAll(kEst024);
+}
+
+// A start-up that fails (a translation file that exists but cannot be read)
+// is reported at the export's boundary, not thrown into the host, and
+// leaves no singleton behind; once the cause is gone the next call starts
+// the module cleanly, with one of each.
+TEST(ModuleExports, FailingStartUpIsReportedAndLeavesNothingBehind)
+{
+    const QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    ASSERT_FALSE(QFileInfo::exists(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));   // exists, but no file can be read from it
+    struct RemoveAfterwards {
+        QString path;
+        ~RemoveAfterwards() { QDir().rmdir(path); }
+    } remove{ini};
+
+    QStringList shown;
+    ModalWatcher watcher([&shown](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        shown << (box ? box->text() : w->objectName());
+        dismiss(w);
+    });
+    ModuleHarness h;
+    QCoreApplication::processEvents();   // a start-up posted when the library was first loaded
+    shown.clear();
+
+    const std::function<void()> calls[] = {[&] { h.sync(); }, [&] { h.sync(); }, [&] { h.module.openEst024(false); }};
+    for (const auto &call : calls) {
+        call();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(ini)) << qPrintable(shown[0]);
+        EXPECT_EQ(moduleSingletons(), QStringList()) << "a failed start-up releases what it created";
+        EXPECT_TRUE(visibleForms(kEst024).isEmpty());
+        shown.clear();
+    }
+
+    ASSERT_TRUE(QDir().rmdir(ini));
+    h.writeRows({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
+    h.sync();
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join('\n'));
+    EXPECT_EQ(moduleSingletons(),
+              (QStringList{"F_Erro", "F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report"}));
+    expectEst024InEnglish(h);
+}
+
+// A host that unloads the library before its event loop runs: the start-up
+// the library posted when it was loaded must not run into unmapped code.
+TEST(ModuleExports, UnloadingBeforeTheEventLoopLeavesNothingPosted)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(NOVRA_UNLOAD_PROBE), {ModuleHarness::modulePath()});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
 }

@@ -309,6 +309,71 @@ TEST(OracleFunctions, ArithmeticAndComparisons)
     });
 }
 
+// Oracle's NUMBER is decimal: sums and differences of values with a few
+// decimals come out exact, where binary floating point leaves a residue
+// (311.9 - 108.3 - 199.3 - 4.3 is 7e-15 in doubles, 0.1 summed ten
+// thousand times is 1000.0000000001588).
+TEST(OracleFunctions, AdditionSubtractionAndSumAreDecimal)
+{
+    MemoryDb db;
+    auto number = [&db](const std::string &sql) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << sql << ": " << sqlite3_errmsg(db);
+        const double v = sqlite3_column_double(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    struct Exact {
+        const char *expr;
+        double value;
+    };
+    const Exact exact[] = {
+        {"ORA_ADD(ORA_SUB(ORA_SUB(311.9, 108.3), 199.3), -4.3)", 0.0},   // a balance of the quartered-pieces report
+        {"ORA_SUB(0.3, 0.1)", 0.2},
+        {"ORA_ADD(18.2, 0.05)", 18.25},
+        {"ORA_ADD(0.1, 0.2)", 0.3},
+        {"ORA_ADD(46000, 0.99999)", 46000.99999},                           // end of a day
+        {"ORA_SUB(1e20, 1)", 1e20},                                       // digits that do not fit: binary
+        {"ORA_ADD(9223372036854775807, 1)", 9223372036854775808.0},       // integer overflow: binary
+    };
+    for (const Exact &c : exact)
+        EXPECT_EQ(number(std::string("SELECT ") + c.expr), c.value) << c.expr;
+
+    expectCases(db, {
+        {"typeof(ORA_ADD(2, 3))", "'integer'"},
+        {"ORA_SUB(2, 5)", "-3"},
+        {"typeof(ORA_ADD(2.0, 3))", "'real'"},
+        {"ORA_ADD(NULL, 1)", "NULL"},
+        {"ORA_SUB(1, '')", "NULL"},
+        {"ORA_ADD('1.5', 1)", "2.5"},
+        {"ORA_ADD('x', 1)", "ERROR: ORA-01722"},
+    });
+
+    exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, g INTEGER, kg REAL, n INTEGER)");
+    exec(db, "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 10000) "
+             "INSERT INTO t(g, kg, n) SELECT 1, 0.1, 2 FROM r");
+    exec(db, "INSERT INTO t(g, kg, n) VALUES (2, 311.9, 1), (2, -108.3, NULL), (2, -199.3, 3), (2, -4.3, 4), (3, NULL, NULL)");
+    EXPECT_EQ(number("SELECT SUM(kg) FROM t WHERE g = 1"), 1000.0);
+    EXPECT_EQ(number("SELECT SUM(kg) FROM t WHERE g = 2"), 0.0);
+    EXPECT_EQ(number("SELECT SUM(kg) FROM t WHERE g IN (1, 2)"), 1000.0);
+    expectCases(db, {
+        {"(SELECT SUM(n) FROM t WHERE g = 1)", "20000"},
+        {"(SELECT typeof(SUM(n)) FROM t WHERE g = 2)", "'integer'"},
+        {"(SELECT SUM(kg) FROM t WHERE g = 3)", "NULL"},
+        {"(SELECT SUM(kg) FROM t WHERE g = 4)", "NULL"},
+    });
+    // As a window function, rows leaving the frame are taken out exactly too.
+    exec(db, "CREATE TABLE w(id INTEGER PRIMARY KEY, kg REAL)");
+    exec(db, "INSERT INTO w(kg) VALUES (0.1), (0.2), (0.7), (0.1)");
+    EXPECT_EQ(number("SELECT s FROM (SELECT id, SUM(kg) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) s FROM w) "
+                     "WHERE id = 2"),
+              0.3);
+    EXPECT_EQ(number("SELECT s FROM (SELECT id, SUM(kg) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) s FROM w) "
+                     "WHERE id = 4"),
+              0.8);
+}
+
 TEST(OracleFunctions, ConcatenationPrintsNumbersAsOracle)
 {
     MemoryDb db;

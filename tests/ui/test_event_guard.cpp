@@ -90,6 +90,16 @@ TEST_F(EventGuardTest, GuardedSlotReceivesSignalArguments)
     button.click();
     button.click();
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
+
+    // A signal passing a reference; the slot takes it, or takes nothing.
+    QPoint at;
+    int bare = 0;
+    button.setContextMenuPolicy(Qt::CustomContextMenu);
+    connectGuarded(&button, &QWidget::customContextMenuRequested, &button, [&](const QPoint &pos) { at = pos; });
+    connectGuarded(&button, &QWidget::customContextMenuRequested, &button, [&] { ++bare; });
+    emit button.customContextMenuRequested(QPoint(7, 9));
+    EXPECT_EQ(at, QPoint(7, 9));
+    EXPECT_EQ(bare, 1);
 }
 
 TEST(EventGuardDefault, FailingHandlerFallsBackToDefaultBox)

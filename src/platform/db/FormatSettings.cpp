@@ -20,9 +20,10 @@ FormatSettings &FormatSettings::current()
     return settings;
 }
 
-void FormatSettings::resetFromSystemLocale()
+void FormatSettings::resetFromSystemLocale() { resetFromLocale(QLocale::system()); }
+
+void FormatSettings::resetFromLocale(const QLocale &loc)
 {
-    const QLocale loc = QLocale::system();
     FormatSettings &s = current();
     const QString dp = loc.decimalPoint();
     const QString gs = loc.groupSeparator();

@@ -4,6 +4,8 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
+
 namespace novra::db {
 
 struct FormatSettings {
@@ -12,7 +14,9 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
 
     static FormatSettings &current();            // process-wide
-    static void resetFromSystemLocale();          // reads QLocale::system()
+    // The number separators of a locale (the date format is left alone).
+    static void resetFromLocale(const QLocale &locale);
+    static void resetFromSystemLocale();          // the workstation's: QLocale::system()
 };
 
 // Day count (days since 1899-12-30, fraction = time of day) <-> calendar.

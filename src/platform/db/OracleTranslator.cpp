@@ -84,7 +84,7 @@ struct Elem {
 class Run {
 public:
     Run(const std::vector<Token> &toks, const std::function<bool(const QString &)> &isFunction)
-        : t_(toks), isFunction_(isFunction) {}
+        : t_(toks), isFunction_(isFunction), decimalOps_(isFunction && isFunction(QStringLiteral("ORA_ADD"))) {}
 
     QStringList translate()
     {
@@ -447,7 +447,9 @@ private:
     // Joins elements back into text; a run of operands joined by "||" (and
     // + - * /) is rewritten with ORA_CONCAT, keeping Oracle's precedence:
     // * and / bind tighter, + - and || are equal and left-associative.
-    static QString assemble(const std::vector<Elem> &el)
+    // Where the connection has them, + and - become ORA_ADD and ORA_SUB,
+    // the database's decimal arithmetic (Oracle's NUMBER is decimal).
+    QString assemble(const std::vector<Elem> &el) const
     {
         const int n = int(el.size());
         auto next = [&](int i) {
@@ -514,7 +516,7 @@ private:
                 hasConcat = hasConcat || el[m].op == QLatin1String("||");
                 last = l;
             }
-            if (!hasConcat) {
+            if (!hasConcat && (!decimalOps_ || steps.empty())) {
                 out += text(i, last);
                 i = last + 1;
                 continue;
@@ -535,7 +537,11 @@ private:
                         acc = QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
                         inConcat = false;
                     }
-                    acc += text(prevLast + 1, s.last);
+                    if (decimalOps_)
+                        acc = (el[s.op].op == QLatin1String("+") ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) + acc +
+                              QStringLiteral(", ") + text(s.first, s.last) + QLatin1Char(')');
+                    else
+                        acc += text(prevLast + 1, s.last);
                 }
                 prevLast = s.last;
             }
@@ -549,6 +555,7 @@ private:
 
     const std::vector<Token> &t_;
     const std::function<bool(const QString &)> &isFunction_;
+    const bool decimalOps_;
     int deleteFix_ = -1;
     int depth_ = 0;
     static constexpr int kMaxDepth = 200;

@@ -37,21 +37,51 @@ enum class Outcome { Completed, Aborted, Failed };
 // Runs the action; nothing escapes.
 Outcome runGuarded(QObject *sender, const std::function<void()> &action) noexcept;
 
+namespace detail {
+
+template <typename... A>
+struct SignalArguments {};
+
+// The argument types of a signal, from its member function pointer.
+template <typename Signal>
+struct ArgumentsOf;
+template <typename C, typename R, typename... A>
+struct ArgumentsOf<R (C::*)(A...)> { using type = SignalArguments<A...>; };
+template <typename C, typename R, typename... A>
+struct ArgumentsOf<R (C::*)(A...) const> { using type = SignalArguments<A...>; };
+template <typename C, typename R, typename... A>
+struct ArgumentsOf<R (C::*)(A...) noexcept> { using type = SignalArguments<A...>; };
+template <typename C, typename R, typename... A>
+struct ArgumentsOf<R (C::*)(A...) const noexcept> { using type = SignalArguments<A...>; };
+
+// The connected functor takes exactly the signal's arguments, or none when
+// the slot takes none: a generic one would leave the count to the toolkit,
+// which compilers resolve differently.
+template <typename Sender, typename Signal, typename Slot, typename... A>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, const QObject *context, Slot slot,
+                                       SignalArguments<A...>)
+{
+    QObject *origin = sender;
+    if constexpr (std::is_invocable_v<Slot &, A...>) {
+        return QObject::connect(sender, signal, context, [origin, slot = std::move(slot)](A... args) mutable {
+            runGuarded(origin, [&] { std::invoke(slot, std::forward<A>(args)...); });
+        });
+    } else {
+        static_assert(std::is_invocable_v<Slot &>, "the slot takes neither the signal's arguments nor none");
+        return QObject::connect(sender, signal, context, [origin, slot = std::move(slot)]() mutable {
+            runGuarded(origin, [&] { std::invoke(slot); });
+        });
+    }
+}
+
+} // namespace detail
+
 // Connects a signal to a slot that runs inside the guard. The slot may take
 // the signal's arguments or none.
 template <typename Sender, typename Signal, typename Slot>
 QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, const QObject *context, Slot slot)
 {
-    QObject *origin = sender;
-    return QObject::connect(sender, signal, context,
-        [origin, slot = std::move(slot)](auto &&...args) mutable {
-            runGuarded(origin, [&] {
-                if constexpr (std::is_invocable_v<Slot &, decltype(args)...>)
-                    std::invoke(slot, std::forward<decltype(args)>(args)...);
-                else
-                    std::invoke(slot);
-            });
-        });
+    return detail::connectGuarded(sender, signal, context, std::move(slot), typename detail::ArgumentsOf<Signal>::type{});
 }
 
 template <typename Sender, typename Signal, typename Slot>

@@ -3,6 +3,7 @@
 #include "platform/report/LayoutHelpers.h"
 
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 using namespace novra::report;
@@ -81,20 +82,6 @@ bool inSummaryReception(const Column &c)
     return f != QLatin1String("ID") && f != QLatin1String("CODIGO_ENTIDADE") && f != QLatin1String("RAZAO_SOCIAL");
 }
 
-FontSpec font(double size, bool bold = false, bool italic = false) { return arial(size, bold, italic); }
-
-Label &label(Band &band, const QString &name, const QString &caption, const QRectF &r, const FontSpec &f, HAlign a = HAlign::Left)
-{
-    return addLabel(band, name, caption, r, f, a);
-}
-
-DBText &field(Band &band, const QString &name, const QString &dataField, const QRectF &r, const FontSpec &f, HAlign a = HAlign::Left)
-{
-    return addField(band, name, dataField, r, f, a);
-}
-
-void rule(Band &band, const QString &name, double y) { addRule(band, name, y, kPrintable); }
-
 // Detail fields for a set of columns. Every number prints blank when zero
 // when blankAll; otherwise only the purchase figures do.
 void detailFields(Band &band, const QString &prefix, const std::vector<Column> &cols, bool blankAll,
@@ -103,8 +90,8 @@ void detailFields(Band &band, const QString &prefix, const std::vector<Column> &
     for (const Column &c : cols) {
         if (include && !include(c))
             continue;
-        auto &t = field(band, prefix + QLatin1String(c.field), QLatin1String(c.field), QRectF(c.x, 0, c.width, kRow),
-                        font(7), isNumber(c) ? HAlign::Right : HAlign::Left);
+        auto &t = addField(band, prefix + QLatin1String(c.field), QLatin1String(c.field), QRectF(c.x, 0, c.width, kRow),
+                           arial(7), isNumber(c) ? HAlign::Right : HAlign::Left);
         if (isNumber(c)) {
             t.displayFormat = formatOf(c);
             t.blankWhenZero = blankAll || isPurchase(c);
@@ -124,7 +111,7 @@ void sumFields(Band &band, const QString &prefix, const std::vector<Column> &col
         s.resetGroup = reset;
         s.displayFormat = formatOf(c);
         s.blankWhenZero = blankAll || isPurchase(c);
-        s.font = font(7, bold);
+        s.font = arial(7, bold);
         s.align = HAlign::Right;
     }
 }
@@ -132,47 +119,47 @@ void sumFields(Band &band, const QString &prefix, const std::vector<Column> &col
 // The three heading lines over the movement columns, from y on.
 void movementHeadings(Band &band, const QString &prefix, double y, const QString &productionLabelName)
 {
-    const FontSpec f = font(7, true);
-    label(band, prefix + "Quartos", QStringLiteral("Quartos"), QRectF(156, y, 128.3, kRow), f, HAlign::Center);
+    const FontSpec f = arial(7, true);
+    addLabel(band, prefix + "Quartos", QStringLiteral("Quartos"), QRectF(156, y, 128.3, kRow), f, HAlign::Center);
     const double y1 = y + kRow;
-    label(band, prefix + "Abate", QStringLiteral("Abate"), QRectF(37, y1, 53, kRow), f, HAlign::Center);
-    label(band, productionLabelName, QStringLiteral("Produção"), QRectF(117, y1, 39, kRow), f, HAlign::Center);
-    label(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(156, y1, 39, kRow), f, HAlign::Center);
-    label(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(195, y1, 39, kRow), f, HAlign::Center);
-    label(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(234, y1, 17, kRow), f, HAlign::Center);
-    label(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(251, y1, 33.3, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Abate", QStringLiteral("Abate"), QRectF(37, y1, 53, kRow), f, HAlign::Center);
+    addLabel(band, productionLabelName, QStringLiteral("Produção"), QRectF(117, y1, 39, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(156, y1, 39, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(195, y1, 39, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(234, y1, 17, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(251, y1, 33.3, kRow), f, HAlign::Center);
     const double y2 = y1 + kRow;
     const QStringList captions = {QString(), "Cab", "Carcaças", "Saldo Carcaças", QString(), "Qde", "KG", "Qde", "KG",
                                   "Qde", "KG", "KG", "Qde", "KG"};
     for (size_t i = 0; i < kMovement.size(); ++i) {
         if (captions[int(i)].isEmpty())
             continue;
-        label(band, prefix + "H" + QLatin1String(kMovement[i].field), captions[int(i)],
-              QRectF(kMovement[i].x, y2, kMovement[i].width, kRow), f, HAlign::Right);
+        addLabel(band, prefix + "H" + QLatin1String(kMovement[i].field), captions[int(i)],
+                 QRectF(kMovement[i].x, y2, kMovement[i].width, kRow), f, HAlign::Right);
     }
-    rule(band, prefix + "RuleHeading", y2 + kRow);
+    addRule(band, prefix + "RuleHeading", y2 + kRow, kPrintable);
 }
 
 // The reception title and its headings, from y on.
 void receptionHeadings(Band &band, const QString &prefix, double y, bool perDate)
 {
-    const FontSpec f = font(7, true);
-    label(band, prefix + "Titulo", kReceptionTitle, QRectF(0, y, 140, kRow), font(8, true));
+    const FontSpec f = arial(7, true);
+    addLabel(band, prefix + "Titulo", kReceptionTitle, QRectF(0, y, 140, kRow), arial(8, true));
     const double y1 = y + kRow;
-    label(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(180, y1, 32, kRow), f, HAlign::Center);
-    label(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(212, y1, 32, kRow), f, HAlign::Center);
-    label(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(244, y1, 17, kRow), f, HAlign::Center);
-    label(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(261, y1, 23.3, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(180, y1, 32, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(212, y1, 32, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(244, y1, 17, kRow), f, HAlign::Center);
+    addLabel(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(261, y1, 23.3, kRow), f, HAlign::Center);
     const double y2 = y1 + kRow;
     const QStringList captions = {"Produto", "Descrição", "ID", "Origem", QString(), "Qde", "KG", "Qde", "KG", "Qde", "KG", "KG", "Qde", "KG"};
     for (size_t i = 0; i < kReception.size(); ++i) {
         const Column &c = kReception[i];
         if (captions[int(i)].isEmpty() || (!perDate && !inSummaryReception(c)))
             continue;
-        label(band, prefix + "H" + QLatin1String(c.field), captions[int(i)], QRectF(c.x, y2, c.width, kRow), f,
-              isNumber(c) ? HAlign::Right : HAlign::Left);
+        addLabel(band, prefix + "H" + QLatin1String(c.field), captions[int(i)], QRectF(c.x, y2, c.width, kRow), f,
+                 isNumber(c) ? HAlign::Right : HAlign::Left);
     }
-    rule(band, prefix + "RuleHeading", y2 + kRow);
+    addRule(band, prefix + "RuleHeading", y2 + kRow, kPrintable);
 }
 
 void buildHeader(Report &r)
@@ -182,23 +169,31 @@ void buildHeader(Report &r)
     h.heightMm = 26;
     auto &logo = h.add<Image>(QStringLiteral("ppImage1"), QRectF(0, 0, 34, 16));
     logo.stretch = true;
-    label(h, "ppLblTitulo", QStringLiteral("Movimentação de Peças Quarteadas"), QRectF(40, 0, 204, 7), font(13, true), HAlign::Center);
-    label(h, "ppLblEST024", QStringLiteral("EST024"), QRectF(250, 0, 34.3, 7), font(11, true), HAlign::Right);
-    const FontSpec caption = font(8, false, true);
-    const FontSpec value = font(8);
-    label(h, "ppLblLinha", QStringLiteral("Linha Produção:"), QRectF(40, 8, 30, kRow), caption);
-    field(h, "ppDBTextLinha", QStringLiteral("P_LINHA_PRODUCAO"), QRectF(70, 8, 120, kRow), value);
-    label(h, "ppLblDataAbate", QStringLiteral("Data Abate:"), QRectF(40, 12, 30, kRow), caption);
-    field(h, "ppDBTextDataInicial", QStringLiteral("P_DATA_INICIAL"), QRectF(70, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
-    label(h, "ppLblA", QStringLiteral("à"), QRectF(89, 12, 4, kRow), value, HAlign::Center);
-    field(h, "ppDBTextDataFinal", QStringLiteral("P_DATA_FINAL"), QRectF(94, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
-    label(h, "ppLblDataBase", QStringLiteral("Data Base Produção:"), QRectF(150, 8, 34, kRow), caption);
-    field(h, "ppDBTextDataBase", QStringLiteral("P_DATA_BASE"), QRectF(184, 8, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
-    label(h, "ppLblDataBaseConsumo", QStringLiteral("Data Base Consumo:"), QRectF(150, 12, 34, kRow), caption);
-    field(h, "ppDBTextDataBaseConsumo", QStringLiteral("P_DATA_BASE_CONSUMO"), QRectF(184, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
-    auto &note = label(h, "lblConsumoServidor", QStringLiteral("(campo vazio: usada a data do servidor)"), QRectF(203, 12, 70, kRow), font(7, false, true));
+    addLabel(h, "ppLblTitulo", QStringLiteral("Movimentação de Peças Quarteadas"), QRectF(40, 0, 204, 7), arial(13, true), HAlign::Center);
+    addLabel(h, "ppLblEST024", QStringLiteral("EST024"), QRectF(250, 0, 34.3, 7), arial(11, true), HAlign::Right);
+    const FontSpec caption = arial(8, false, true);
+    const FontSpec value = arial(8);
+    addLabel(h, "ppLblLinha", QStringLiteral("Linha Produção:"), QRectF(40, 8, 30, kRow), caption);
+    addField(h, "ppDBTextLinha", QStringLiteral("P_LINHA_PRODUCAO"), QRectF(70, 8, 120, kRow), value);
+    addLabel(h, "ppLblDataAbate", QStringLiteral("Data Abate:"), QRectF(40, 12, 30, kRow), caption);
+    addField(h, "ppDBTextDataInicial", QStringLiteral("P_DATA_INICIAL"), QRectF(70, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    addLabel(h, "ppLblA", QStringLiteral("à"), QRectF(89, 12, 4, kRow), value, HAlign::Center);
+    addField(h, "ppDBTextDataFinal", QStringLiteral("P_DATA_FINAL"), QRectF(94, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    addLabel(h, "ppLblDataBase", QStringLiteral("Data Base Produção:"), QRectF(150, 8, 34, kRow), caption);
+    addField(h, "ppDBTextDataBase", QStringLiteral("P_DATA_BASE"), QRectF(184, 8, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    addLabel(h, "ppLblDataBaseConsumo", QStringLiteral("Data Base Consumo:"), QRectF(150, 12, 34, kRow), caption);
+    addField(h, "ppDBTextDataBaseConsumo", QStringLiteral("P_DATA_BASE_CONSUMO"), QRectF(184, 12, 18, kRow), value).displayFormat = QStringLiteral("dd/mm/yyyy");
+    // With no rows the fields above have nothing to read: these labels, at
+    // the same places, carry the form's values instead (shown by the form).
+    for (const auto &[name, rect] : {std::pair{"ppLblLinhaForm", QRectF(70, 8, 120, kRow)},
+                                     std::pair{"ppLblDataInicialForm", QRectF(70, 12, 18, kRow)},
+                                     std::pair{"ppLblDataFinalForm", QRectF(94, 12, 18, kRow)},
+                                     std::pair{"ppLblDataBaseForm", QRectF(184, 8, 18, kRow)},
+                                     std::pair{"ppLblDataBaseConsumoForm", QRectF(184, 12, 18, kRow)}})
+        addLabel(h, QLatin1String(name), QString(), rect, value).visible = false;
+    auto &note = addLabel(h, "lblConsumoServidor", QStringLiteral("(campo vazio: usada a data do servidor)"), QRectF(203, 12, 70, kRow), arial(7, false, true));
     note.visible = false;
-    rule(h, "ppLineHeader", 22);
+    addRule(h, "ppLineHeader", 22, kPrintable);
 }
 
 void buildFooter(Report &r)
@@ -206,19 +201,20 @@ void buildFooter(Report &r)
     Band &f = r.pageFooter();
     f.name = QStringLiteral("ppFooterBand1");
     f.heightMm = 7;
-    rule(f, "ppLineFooter", 0.5);
-    const FontSpec caption = font(8, false, true);
-    label(f, "ppLblUsuario", QStringLiteral("Usuário:"), QRectF(0, 2, 15, kRow), caption);
-    field(f, "ppDBTextUsuario", QStringLiteral("USUARIO"), QRectF(15, 2, 50, kRow), font(8));
-    label(f, "ppLblEmissao", QStringLiteral("Emissão:"), QRectF(180, 2, 15, kRow), caption);
+    addRule(f, "ppLineFooter", 0.5, kPrintable);
+    const FontSpec caption = arial(8, false, true);
+    addLabel(f, "ppLblUsuario", QStringLiteral("Usuário:"), QRectF(0, 2, 15, kRow), caption);
+    addField(f, "ppDBTextUsuario", QStringLiteral("USUARIO"), QRectF(15, 2, 50, kRow), arial(8));
+    addLabel(f, "ppLblUsuarioForm", QString(), QRectF(15, 2, 50, kRow), arial(8)).visible = false;
+    addLabel(f, "ppLblEmissao", QStringLiteral("Emissão:"), QRectF(180, 2, 15, kRow), caption);
     auto &when = f.add<SystemVariable>(QStringLiteral("ppSystemVariableEmissao"), QRectF(195, 2, 30, kRow));
     when.variable = SystemVariableKind::PrintDateTime;
     when.displayFormat = QStringLiteral("dd/mm/yyyy h:nn");
-    when.font = font(8);
-    label(f, "ppLblPag", QStringLiteral("Pag.:"), QRectF(255, 2, 10, kRow), caption);
+    when.font = arial(8);
+    addLabel(f, "ppLblPag", QStringLiteral("Pag.:"), QRectF(255, 2, 10, kRow), caption);
     auto &page = f.add<SystemVariable>(QStringLiteral("ppSystemVariablePagina"), QRectF(265, 2, 19.3, kRow));
     page.variable = SystemVariableKind::PageNumber;
-    page.font = font(8);
+    page.font = arial(8);
     page.align = HAlign::Right;
 }
 
@@ -242,7 +238,7 @@ void buildCompras(SubReport &sub, DataPipeline *pipe)
     g4.footer().heightMm = kRow + 1;
     sumFields(g4.footer(), "ppComprasProduto", kReception, &g4, false, false, nullptr);
     r.summary().heightMm = kRow + 2;
-    label(r.summary(), "ppComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), font(7, true));
+    addLabel(r.summary(), "ppComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), arial(7, true));
     sumFields(r.summary(), "ppComprasTotal", kReception, nullptr, true, false, nullptr);
 }
 
@@ -253,7 +249,7 @@ void buildResumo(SubReport &sub, DataPipeline *pipe)
     r.name = QStringLiteral("ppChildReportResumo");
     r.pipeline = pipe;
     r.title().heightMm = 5 + 3 * kRow + 1;
-    label(r.title(), "ppLblResumo", QStringLiteral("Resumo"), QRectF(0, 0, 40, 5), font(10, true));
+    addLabel(r.title(), "ppLblResumo", QStringLiteral("Resumo"), QRectF(0, 0, 40, 5), arial(10, true));
     movementHeadings(r.title(), "ppResumo", 5, QStringLiteral("ppLblProducaoResumo"));
     Group &g3 = r.addGroup(QStringLiteral("ppGroup3"), QStringLiteral("ID_ESPECIE_GADO"));
     g3.keepTogether = true;
@@ -264,7 +260,7 @@ void buildResumo(SubReport &sub, DataPipeline *pipe)
     g3.footer().heightMm = kRow + 1;
     sumFields(g3.footer(), "ppResumoEspecie", kMovement, &g3, true, true, isQuarterFigure);
     r.summary().heightMm = kRow + 2;
-    label(r.summary(), "ppResumoTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.5, 37, kRow), font(7, true));
+    addLabel(r.summary(), "ppResumoTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.5, 37, kRow), arial(7, true));
     sumFields(r.summary(), "ppResumoTotal", kMovement, nullptr, true, true, nullptr);
 }
 
@@ -283,7 +279,7 @@ void buildResumoCompras(SubReport &sub, DataPipeline *pipe)
     g5.footer().heightMm = kRow + 1;
     sumFields(g5.footer(), "ppResumoComprasProduto", kReception, &g5, false, false, nullptr);
     r.summary().heightMm = kRow + 2;
-    label(r.summary(), "ppResumoComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), font(7, true));
+    addLabel(r.summary(), "ppResumoComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), arial(7, true));
     sumFields(r.summary(), "ppResumoComprasTotal", kReception, nullptr, true, false, nullptr);
 }
 
@@ -308,19 +304,28 @@ std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
     empresa.header().visible = false;
     empresa.footer().visible = false;
 
+    // Printed only when nothing matched the filters, so an empty report
+    // reads as an answer.
+    Band &t = r.title();
+    t.name = QStringLiteral("ppTitleBand1");
+    t.heightMm = 10;
+    t.visible = false;
+    addLabel(t, "lblNenhumRegistro", QStringLiteral("Nenhuma movimentação de peças quarteadas encontrada para os filtros informados."),
+             QRectF(0, 3, kPrintable, 5), arial(9, true));
+
     Group &g1 = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("DATA_ABATE"));
     g1.header().name = QStringLiteral("ppGroupHeaderBand1");
     g1.header().heightMm = 6 + 3 * kRow + 1;
-    label(g1.header(), "ppLblAbate", QStringLiteral("Abate:"), QRectF(0, 1, 12, kRow), font(8, true));
-    field(g1.header(), "ppDBTextDataAbate", QStringLiteral("DATA_ABATE"), QRectF(12, 1, 20, kRow), font(8, true)).displayFormat =
+    addLabel(g1.header(), "ppLblAbate", QStringLiteral("Abate:"), QRectF(0, 1, 12, kRow), arial(8, true));
+    addField(g1.header(), "ppDBTextDataAbate", QStringLiteral("DATA_ABATE"), QRectF(12, 1, 20, kRow), arial(8, true)).displayFormat =
         QStringLiteral("dd/mm/yyyy");
-    label(g1.header(), "lblSIF", QStringLiteral("Rastreabilidade:"), QRectF(40, 1, 26, kRow), font(8, true));
-    field(g1.header(), "txtSIF", QStringLiteral("SIF"), QRectF(66, 1, 60, kRow), font(8, true));
+    addLabel(g1.header(), "lblSIF", QStringLiteral("Rastreabilidade:"), QRectF(40, 1, 26, kRow), arial(8, true));
+    addField(g1.header(), "txtSIF", QStringLiteral("SIF"), QRectF(66, 1, 60, kRow), arial(8, true));
     movementHeadings(g1.header(), "ppMov", 6, QStringLiteral("ppLblProducao"));
 
     Group &g2 = r.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("ID_ESPECIE_GADO"));
     g2.header().heightMm = 1;
-    rule(g2.header(), "ppLineEspecie", 0.3);
+    addRule(g2.header(), "ppLineEspecie", 0.3, kPrintable);
 
     r.detail().name = QStringLiteral("ppDetailBand1");
     r.detail().heightMm = kRow;
@@ -333,8 +338,8 @@ std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
     f1.name = QStringLiteral("ppGroupFooterBand1");
     f1.dynamicHeight = true;
     f1.heightMm = kRow + 3;
-    rule(f1, "ppLineTotalAbate", 0.3);
-    label(f1, "ppLblTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.8, 37, kRow), font(7, true));
+    addRule(f1, "ppLineTotalAbate", 0.3, kPrintable);
+    addLabel(f1, "ppLblTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.8, 37, kRow), arial(7, true));
     sumFields(f1, "ppData", kMovement, &g1, true, true, nullptr);
     auto &compras = f1.add<SubReport>(QStringLiteral("ppSubReportCompras"), QRectF(0, kRow + 2, kPrintable, 1));
     buildCompras(compras, pipes.recepcao);

@@ -205,6 +205,7 @@ void TF_RMovimentacaoPecasQuarteadas::B_VisualizaClick(QObject *Sender)
     ppRelatorio->findElement(QStringLiteral("lblSIF"))->visible = chkSIF->isChecked();
     ppRelatorio->findElement(QStringLiteral("txtSIF"))->visible = chkSIF->isChecked();
     ppRelatorio->findElement(QStringLiteral("lblConsumoServidor"))->visible = consumoFromServer_;
+    showHeadingFromForm(Q_Relatorio.recordCount() == 0, consumo);
 
     if (Sender == B_Visualiza) {
         ppRelatorio->deviceType = novra::report::DeviceType::Screen;
@@ -214,6 +215,37 @@ void TF_RMovimentacaoPecasQuarteadas::B_VisualizaClick(QObject *Sender)
         ppRelatorio->deviceType = novra::report::DeviceType::Printer;
         ppRelatorio->print();
     }
+}
+
+// The heading and the user come from the main statement's rows; when it has
+// none they come from the form, and the title band says nothing matched.
+void TF_RMovimentacaoPecasQuarteadas::showHeadingFromForm(bool empty, double consumo)
+{
+    using novra::report::Label;
+    ppRelatorio->findBand(QStringLiteral("ppTitleBand1"))->visible = empty;
+    const struct {
+        const char *field, *label;
+    } pairs[] = {{"ppDBTextLinha", "ppLblLinhaForm"},         {"ppDBTextDataInicial", "ppLblDataInicialForm"},
+                 {"ppDBTextDataFinal", "ppLblDataFinalForm"}, {"ppDBTextDataBase", "ppLblDataBaseForm"},
+                 {"ppDBTextDataBaseConsumo", "ppLblDataBaseConsumoForm"}, {"ppDBTextUsuario", "ppLblUsuarioForm"}};
+    for (const auto &p : pairs) {
+        ppRelatorio->findElement(QLatin1String(p.field))->visible = !empty;
+        ppRelatorio->findElement(QLatin1String(p.label))->visible = empty;
+    }
+    if (!empty)
+        return;
+    const double linha = cmbLinhaProducao->keyValue().toDouble();
+    QString linhaText = QStringLiteral("<Todas>");
+    if (linha != 0 && Q_Linha.active())
+        linhaText = Q_Linha.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asString() + QStringLiteral(" - ") +
+                    Q_Linha.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    auto set = [this](const char *name, const QString &text) { ppRelatorio->find<Label>(QLatin1String(name))->caption = text; };
+    set("ppLblLinhaForm", linhaText);
+    set("ppLblDataInicialForm", db::formatDate(dayOf(edtDataInicial)));
+    set("ppLblDataFinalForm", db::formatDate(dayOf(edtDataFinal)));
+    set("ppLblDataBaseForm", db::formatDate(dayOf(edtDataBase)));
+    set("ppLblDataBaseConsumoForm", db::formatDate(consumo));
+    set("ppLblUsuarioForm", UsuarioBanco().trimmed());
 }
 
 void TF_RMovimentacaoPecasQuarteadas::ppRelatorioBeforePrint(novra::report::Report &report)

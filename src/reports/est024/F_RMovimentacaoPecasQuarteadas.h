@@ -59,6 +59,7 @@ private:
     void bindMainParameters(novra::db::Query &q, double consumo);
     double consumptionBaseDate() const;
     void validate();
+    void showHeadingFromForm(bool empty, double consumo);
     bool consumoFromServer_ = false;
     int logoTag_ = 0;   // 1 once the logo is in the picture
 };
