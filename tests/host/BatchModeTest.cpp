@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +75,14 @@ QStringList strayFiles(const QString &dir, const QStringList &expected)
         if (!expected.contains(f))
             stray << f;
     return stray;
+}
+
+// Ends a reader still waiting on a FIFO nobody opened for writing.
+void releaseReader(const QString &fifo)
+{
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 const QStringList kShowcase = {"--set", "edtDataInicial=24/11/2026", "--set", "edtDataFinal=25/11/2026",
@@ -259,6 +269,7 @@ TEST_F(BatchMode, PrintedOutputIsThisRunsCompleteFile)
             received = f.readAll();
     });
     const HostRun piped = host(printJob(plant_, fifo));
+    releaseReader(fifo);
     reader.join();
     EXPECT_EQ(piped.exitCode, 0) << qPrintable(piped.err);
     EXPECT_TRUE(isCompletePdf(received)) << received.size() << " bytes";
