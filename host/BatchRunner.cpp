@@ -1,11 +1,17 @@
 #include "BatchRunner.h"
+#include "platform/io/SafeFileWriter.h"
+#include "platform/io/TerminationCleanup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaProperty>
@@ -13,6 +19,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
 
 namespace novra::host {
 
@@ -27,10 +36,47 @@ QString formName(const QString &report)
     return {};
 }
 
-bool isTrue(const QString &v)
+// The state a check box is set to; false in `known` for any other text.
+bool checkState(const QString &v, bool &known)
 {
     const QString s = v.trimmed().toLower();
-    return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("sim") || s == QLatin1String("yes");
+    static const QStringList yes = {"1", "true", "sim", "s", "yes", "y"};
+    static const QStringList no = {"0", "false", "não", "nao", "n", "no"};
+    known = yes.contains(s) || no.contains(s);
+    return yes.contains(s);
+}
+
+// Two names of one file (links included), or one name for a file yet to be.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool isOtherThanRegular(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isFile() && !fi.isDir();
+}
+
+// Where the module prints before the file takes the target's name: beside
+// the target, so that the rename stays on one file system; a FIFO or a device
+// gets a complete file copied into it.
+QString spoolFor(const QString &target)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    if (isOtherThanRegular(target))
+        return QDir(QDir::tempPath()).filePath(QStringLiteral("novra-batch-%1.pdf").arg(pid));
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".%1.novo").arg(pid);
+}
+
+QString imageFormatOf(const QString &file)
+{
+    const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? QString::fromLatin1(suffix) : QString();
 }
 
 QString textOfWindow(QWidget *w)
@@ -48,6 +94,47 @@ QString textOfWindow(QWidget *w)
 }
 
 } // namespace
+
+QString printable(const QString &text, bool keepLineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+        if (control && !(keepLineBreaks && (u == '\n' || u == '\t')))
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString BatchRunner::checkJob(const BatchJob &job, const QString &plantFile)
+{
+    if (formName(job.report).isEmpty())
+        return QStringLiteral("Relatório desconhecido: %1 (use est03 ou est024)").arg(printable(job.report));
+    for (const QString &assignment : job.assignments)
+        if (assignment.indexOf(QLatin1Char('=')) <= 0)
+            return QStringLiteral("Atribuição inválida: \"%1\" (use --set NOME=VALOR)").arg(printable(assignment));
+    if (!job.screenshotFile.isEmpty() && imageFormatOf(job.screenshotFile).isEmpty())
+        return QStringLiteral("Formato de imagem desconhecido: %1 (use, por exemplo, .png)").arg(printable(job.screenshotFile));
+    if (!job.pdfFile.isEmpty() && !job.screenshotFile.isEmpty() && sameFile(job.pdfFile, job.screenshotFile))
+        return QStringLiteral("O PDF e a imagem não podem ir para o mesmo arquivo: %1").arg(printable(job.pdfFile));
+    // Writing over the plant, its journal or its role password file would destroy them.
+    const QStringList plantFiles = plantFile.isEmpty() ? QStringList() : QStringList{plantFile, plantFile + QStringLiteral(".role"), plantFile + QStringLiteral("-journal"),
+                                    plantFile + QStringLiteral("-wal"), plantFile + QStringLiteral("-shm")};
+    for (const QString &output : {job.pdfFile, job.screenshotFile}) {
+        if (output.isEmpty())
+            continue;
+        for (const QString &p : plantFiles)
+            if (sameFile(output, p))
+                return QStringLiteral("O arquivo de saída %1 é um arquivo do banco da planta; escolha outro nome.").arg(printable(output));
+        if (QFileInfo(output).isDir())
+            return QStringLiteral("O arquivo de saída %1 é uma pasta.").arg(printable(output));
+    }
+    return {};
+}
 
 QWidget *findReportForm(const QString &report)
 {
@@ -85,14 +172,21 @@ bool BatchRunner::setControl(QWidget *control, const QString &value, QString &er
                     index = i;
         }
         if (index < 0) {
-            error = QStringLiteral("%1 não tem o item \"%2\"").arg(control->objectName(), value);
+            error = QStringLiteral("%1 não tem o item \"%2\"").arg(control->objectName(), printable(value));
             return false;
         }
         combo->setCurrentIndex(index);
         return true;
     }
     if (auto *check = qobject_cast<QAbstractButton *>(control); check && check->isCheckable()) {
-        check->setChecked(isTrue(value));
+        bool known = false;
+        const bool state = checkState(value, known);
+        if (!known) {
+            error = QStringLiteral("Valor inválido para a caixa de seleção %1: \"%2\" (use 1 ou 0, sim ou não)")
+                        .arg(control->objectName(), printable(value));
+            return false;
+        }
+        check->setChecked(state);
         return true;
     }
     const QMetaProperty user = control->metaObject()->userProperty();
@@ -111,10 +205,8 @@ void BatchRunner::answerModalWindows()
         return;
     const bool isPreview = modal->objectName() == QLatin1String("F_Preview");
     if (isPreview) {
-        if (!screenshotFile_.isEmpty()) {
-            modal->grab().save(screenshotFile_);
-            screenshotFile_.clear();
-        }
+        if (!screenshotFile_.isEmpty() && !screenshotTaken_)
+            saveScreenshot(modal);
     } else {
         failed_ = true;
         messages_ << textOfWindow(modal);
@@ -125,65 +217,138 @@ void BatchRunner::answerModalWindows()
         modal->close();
 }
 
+void BatchRunner::saveScreenshot(QWidget *preview)
+{
+    screenshotTaken_ = true;
+    const QImage image = preview->grab().toImage();
+    io::SafeFileWriter file(screenshotFile_);
+    QImageWriter writer(&file, imageFormatOf(screenshotFile_).toLatin1());
+    QString error;
+    if (!file.open())
+        error = file.errorString();
+    else if (!writer.write(image))
+        error = QStringLiteral("Não foi possível gravar a imagem %1: %2").arg(screenshotFile_, writer.errorString());
+    else if (!file.commit())
+        error = file.errorString();
+    if (!error.isEmpty()) {
+        failed_ = true;
+        messages_ << error;
+    }
+}
+
+bool BatchRunner::deliverPdf(const QString &spool, const QString &target)
+{
+    if (isOtherThanRegular(target)) {
+        // A FIFO or a device receives the finished file in one go.
+        QFile in(spool);
+        io::SafeFileWriter out(target);
+        bool ok = in.open(QIODevice::ReadOnly) && out.open();
+        while (ok && !in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 16);
+            ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        }
+        ok = ok && out.commit();
+        if (!ok)
+            messages_ << (out.errorString().isEmpty() ? in.errorString() : out.errorString());
+        QFile::remove(spool);
+        return ok;
+    }
+    const QFileInfo fi(target);
+    const QString destination = fi.isSymLink() && fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+    if (QFileInfo::exists(destination))
+        QFile::setPermissions(spool, QFileInfo(destination).permissions());
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(spool).toStdString()),
+                            std::filesystem::path(QFile::encodeName(destination).toStdString()), ec);
+    if (ec) {
+        messages_ << QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(target, QString::fromLocal8Bit(ec.message().c_str()));
+        QFile::remove(spool);
+        return false;
+    }
+    return true;
+}
+
 int BatchRunner::run(const BatchJob &job)
 {
-    if (formName(job.report).isEmpty()) {
-        messages_ << QStringLiteral("Relatório desconhecido: %1 (use est03 ou est024)").arg(job.report);
-        return 2;
+    if (const QString problem = checkJob(job, QString()); !problem.isEmpty()) {
+        messages_ << problem;
+        return BatchBadJob;
     }
     screenshotFile_ = job.screenshotFile;
+    screenshotTaken_ = false;
     // A preview needs a moment to draw its first page before it is grabbed.
     if (!job.screenshotFile.isEmpty())
         watchdog_.setInterval(1500);
     startWatchdog();
     if (failed_)
-        return 3;   // start-up or DBSync already failed
+        return BatchFailed;   // start-up or DBSync already failed
 
     openReport_(job.report);
     QApplication::processEvents();
     QWidget *form = findReportForm(job.report);
     if (!form) {
-        messages_ << QStringLiteral("O formulário do relatório %1 não abriu.").arg(job.report);
-        return 3;
+        messages_ << QStringLiteral("O formulário do relatório %1 não abriu.").arg(printable(job.report));
+        return BatchFailed;
     }
     for (const QString &assignment : job.assignments) {
         const int eq = assignment.indexOf(QLatin1Char('='));
         const QString name = assignment.left(eq);
-        const QString value = eq < 0 ? QString() : assignment.mid(eq + 1);
+        const QString value = assignment.mid(eq + 1);
         auto *control = form->findChild<QWidget *>(name);
         QString error;
-        if (eq <= 0 || !control) {
-            messages_ << QStringLiteral("Controle inexistente: %1").arg(name);
+        if (!control) {
+            messages_ << QStringLiteral("Controle inexistente: %1").arg(printable(name));
             form->close();
-            return 2;
+            return BatchBadJob;
         }
         if (!setControl(control, value, error)) {
             messages_ << error;
             form->close();
-            return 2;
+            return BatchBadJob;
         }
     }
     auto *button = form->findChild<QAbstractButton *>(job.button);
     if (!button) {
-        messages_ << QStringLiteral("Botão inexistente: %1").arg(job.button);
+        messages_ << QStringLiteral("Botão inexistente: %1").arg(printable(job.button));
         form->close();
-        return 2;
+        return BatchBadJob;
     }
-    // The module's explicit option: printer output goes to this PDF file.
-    if (!job.pdfFile.isEmpty())
-        qApp->setProperty("novraPrintToFile", QFileInfo(job.pdfFile).absoluteFilePath());
+
+    // The module prints into a file of this run only; a signal removes it and
+    // the module's own temporary file.
+    QString spool;
+    int spoolSlots[2] = {-1, -1};
+    if (!job.pdfFile.isEmpty()) {
+        spool = spoolFor(job.pdfFile);
+        QFile::remove(spool);
+        spoolSlots[0] = io::cleanup::add(spool);
+        spoolSlots[1] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(spool, QCoreApplication::applicationPid()));
+        // The module's explicit option: printer output goes to this file.
+        qApp->setProperty("novraPrintToFile", QFileInfo(spool).absoluteFilePath());
+    }
     button->click();
     QApplication::processEvents();
     answerModalWindows();
     qApp->setProperty("novraPrintToFile", QVariant());
     form->close();
-    if (failed_)
-        return 3;
-    if (!job.pdfFile.isEmpty() && QFileInfo(job.pdfFile).size() == 0) {
-        messages_ << QStringLiteral("Nenhuma página foi impressa em %1").arg(job.pdfFile);
-        return 3;
+
+    int status = BatchOk;
+    if (failed_) {
+        status = BatchFailed;
+    } else if (!job.screenshotFile.isEmpty() && !screenshotTaken_) {
+        messages_ << QStringLiteral("Nenhuma visualização apareceu; nada foi gravado em %1").arg(printable(job.screenshotFile));
+        status = BatchFailed;
+    } else if (!spool.isEmpty() && !QFileInfo(spool).isFile()) {
+        messages_ << QStringLiteral("Nenhuma página foi impressa em %1").arg(printable(job.pdfFile));
+        status = BatchFailed;
+    } else if (!spool.isEmpty() && !deliverPdf(spool, job.pdfFile)) {
+        status = BatchFailed;
     }
-    return 0;
+    if (!spool.isEmpty())
+        QFile::remove(spool);   // left only by a failed run
+    for (int slot : spoolSlots)
+        io::cleanup::release(slot);
+    return status;
 }
 
 } // namespace novra::host

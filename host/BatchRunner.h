@@ -2,6 +2,11 @@
 // Runs one report with no user: opens the report form, sets its controls by
 // component name, presses a button, and sends printer output to a PDF file.
 // Any message box or dialog that opens meanwhile is answered and reported.
+//
+// Every output is this run's and complete, or the run fails: the module
+// prints into a fresh file beside the target, which takes the target's name
+// only when the report ended without error; a screenshot is written the same
+// way. An earlier file of that name stays untouched on any failure.
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -16,13 +21,21 @@ struct BatchJob {
     QStringList assignments;    // "componentName=value"
     QString button = QStringLiteral("B_Imprime");
     QString pdfFile;            // printer output goes here when set
-    QString screenshotFile;     // a preview window is grabbed to this PNG when set
+    QString screenshotFile;     // a preview window is grabbed to this image file when set
 };
+
+// Exit statuses of the batch mode.
+enum BatchStatus { BatchOk = 0, BatchNoPlant = 1, BatchBadJob = 2, BatchFailed = 3 };
 
 class BatchRunner {
 public:
     // openReport opens the report form modelessly (through the module's export).
     explicit BatchRunner(std::function<void(const QString &report)> openReport);
+
+    // What is wrong with a job before anything is opened or written (an
+    // unknown report, an assignment without "=", an image format not known,
+    // an output that is the plant file); empty when it can run.
+    static QString checkJob(const BatchJob &job, const QString &plantFile);
 
     // Answers every modal window from now on (a failure unless it is the
     // preview of a screenshot job). Call before the module is loaded so that
@@ -30,7 +43,7 @@ public:
     void startWatchdog();
     bool failed() const { return failed_; }
 
-    // Returns the process exit status: 0 success, 2 bad job, 3 the report reported an error.
+    // Returns the process exit status (BatchStatus).
     int run(const BatchJob &job);
     QStringList messages() const { return messages_; }
 
@@ -40,13 +53,20 @@ public:
 
 private:
     void answerModalWindows();
+    void saveScreenshot(QWidget *preview);
+    bool deliverPdf(const QString &spool, const QString &target);
     std::function<void(const QString &)> openReport_;
     QStringList messages_;
     QString screenshotFile_;
+    bool screenshotTaken_ = false;
     bool failed_ = false;
     QTimer watchdog_;
 };
 
 QWidget *findReportForm(const QString &report);
+
+// Text safe to print on a terminal: control characters are shown as \xNN
+// (line breaks kept when keepLineBreaks).
+QString printable(const QString &text, bool keepLineBreaks = false);
 
 } // namespace novra::host

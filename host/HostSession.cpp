@@ -2,6 +2,7 @@
 
 #include "plantdb/PlantDb.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -13,9 +14,11 @@ void HostSession::open(const SessionOptions &options)
 {
     close();
     plantdb::installAutoExtension();
+    if (!options.createDemo && !QFileInfo::exists(options.databaseFile))
+        throw std::runtime_error("o arquivo não existe (--create-demo cria uma planta de demonstração)");
     plantdb::DemoOptions demo;
     demo.labels = options.demoLabels;
-    db_ = plantdb::openPlant(options.databaseFile, true, demo);
+    db_ = plantdb::openPlant(options.databaseFile, options.createDemo, demo);
     plantdb::login(db_, options.user);
     // What the ERP does on its own connection after logging in.
     exec(QStringLiteral("SELECT NOVRA__SET_NLS_PARAMETERS()"));

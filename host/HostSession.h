@@ -17,6 +17,7 @@ struct SessionOptions {
     int company = 1;
     int language = 1;
     int demoLabels = 3000;
+    bool createDemo = false;   // a missing file is created with demo data only when asked
 };
 
 class HostSession {

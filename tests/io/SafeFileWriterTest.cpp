@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 using novra::io::SafeFileWriter;
@@ -155,10 +156,14 @@ TEST(SafeFileWriter, LinksFifosAndDevices)
     std::thread reader([&] { received = contentOf(fifo); });
     {
         SafeFileWriter w(fifo);
-        ASSERT_TRUE(w.open()) << qPrintable(w.errorString());
+        const bool opened = w.open();
+        EXPECT_TRUE(opened) << qPrintable(w.errorString());
         w.write(kBig);
-        EXPECT_TRUE(w.commit()) << qPrintable(w.errorString());
+        EXPECT_EQ(w.commit(), opened) << qPrintable(w.errorString());
     }
+    // a reader left waiting by a failed open gets end of file
+    if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        ::close(fd);
     reader.join();
     EXPECT_EQ(received, kBig);
 

@@ -47,10 +47,10 @@ protected:
 TEST_P(HostOpens, ReportFormAndExitsCleanly)
 {
     const QString db = dir().filePath(QStringLiteral("demo.db"));
-    const HostRun r = runHost({QStringLiteral("--db"), db, QStringLiteral("--demo-labels"), QStringLiteral("300"),
+    const HostRun r = runHost({QStringLiteral("--db"), db, QStringLiteral("--create-demo"), QStringLiteral("--demo-labels"), QStringLiteral("300"),
                            QStringLiteral("--open"), QLatin1String(GetParam()), QStringLiteral("--exit-after"), QStringLiteral("1500")});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
-    EXPECT_TRUE(QFile::exists(db)) << "the demo plant is created when missing";
+    EXPECT_TRUE(QFile::exists(db)) << "the demo plant is created when missing and asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HostOpens, ::testing::Values("est024", "est024-modal", "est03", "est03-modal"));
@@ -59,7 +59,7 @@ TEST(Host, RefusesAFileThatIsNotTheModule)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("demo.db"));
-    const HostRun notLibrary = runHost({QStringLiteral("--db"), db, QStringLiteral("--demo-labels"), QStringLiteral("300"), QStringLiteral("--batch"),
+    const HostRun notLibrary = runHost({QStringLiteral("--db"), db, QStringLiteral("--create-demo"), QStringLiteral("--demo-labels"), QStringLiteral("300"), QStringLiteral("--batch"),
                                     QStringLiteral("est024"), QStringLiteral("--module"), db});
     EXPECT_EQ(notLibrary.exitCode, 1);
     EXPECT_TRUE(notLibrary.stderrText.contains(QStringLiteral("Não foi possível carregar o módulo"))) << notLibrary.stderrText.toStdString();

@@ -1,0 +1,370 @@
+// The host program from the command line: help and bad options on a plain
+// terminal, the smoke option, and the batch mode under faults. For every run:
+// the exit status, the message, and what the requested file name holds
+// afterwards (the earlier file untouched, this run's complete file, or nothing).
+#include "plantdb/PlantDb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QString err;
+    QString out;
+};
+
+HostRun runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    HostRun r;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("the program did not finish");
+        return r;
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = r.crashed ? -1 : p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    return r;
+}
+
+QProcessEnvironment hostEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool isCompletePdf(const QByteArray &data)
+{
+    return data.startsWith("%PDF-") && data.trimmed().endsWith("%%EOF");
+}
+
+// Files in a folder other than the ones expected there.
+QStringList strayFiles(const QString &dir, const QStringList &expected)
+{
+    QStringList stray;
+    for (const QString &f : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!expected.contains(f))
+            stray << f;
+    return stray;
+}
+
+// Ends a reader still waiting on a FIFO nobody opened for writing.
+void releaseReader(const QString &fifo)
+{
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+const QStringList kShowcase = {"--set", "edtDataInicial=24/11/2026", "--set", "edtDataFinal=25/11/2026",
+                               "--set", "edtDataBase=26/11/2026", "--set", "edtDataBaseConsumo=27/11/2026"};
+
+class BatchMode : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        plant_ = dir_->filePath(QStringLiteral("plant.db"));
+        sqlite3 *db = novra::plantdb::openPlant(plant_, true, {400, 20261216});
+        sqlite3_close(db);
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static QString modulePath() { return QFileInfo(QStringLiteral(NOVRA_HOST_PATH)).absolutePath() + QStringLiteral("/libnovra_reports.so"); }
+
+    // est024 over the showcase dates, printed to pdf; `extra` comes last.
+    static QStringList printJob(const QString &plant, const QString &pdf, const QStringList &extra = {})
+    {
+        return QStringList{"--db", plant, "--module", modulePath(), "--batch", "est024"} + kShowcase
+            + QStringList{"--click", "B_Imprime", "--pdf", pdf} + extra;
+    }
+
+    static HostRun host(const QStringList &args) { return runProgram(QStringLiteral(NOVRA_HOST_PATH), args, hostEnvironment()); }
+
+    // A plant of its own for a case that changes it.
+    static QString plantCopy(const QString &dir)
+    {
+        const QString copy = QDir(dir).filePath(QStringLiteral("copy.db"));
+        EXPECT_TRUE(QFile::copy(plant_, copy));
+        EXPECT_TRUE(QFile::copy(plant_ + QStringLiteral(".role"), copy + QStringLiteral(".role")));
+        return copy;
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir_;
+    static QString plant_;
+};
+
+std::unique_ptr<QTemporaryDir> BatchMode::dir_;
+QString BatchMode::plant_;
+
+const QByteArray kPrevious = "%PDF-1.4 yesterday's report\n%%EOF\n";
+
+// A 16 KB file system for the full-disk case, when this machine lets us mount one.
+struct SmallDisk {
+    explicit SmallDisk(const QString &path) : path(path)
+    {
+        QDir().mkpath(path);
+        mounted = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=16k", "tmpfs", path}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {path});
+    }
+    QString path;
+    bool mounted = false;
+};
+
+} // namespace
+
+// Every fault ends the run with its status and message, and leaves the
+// requested name holding the earlier file untouched (or nothing when there
+// was none), and no temporary file beside it.
+TEST_F(BatchMode, FaultsLeaveTheEarlierFileOrNothing)
+{
+    struct Case {
+        const char *name;
+        // Prepares the case in its folder; returns the arguments of the run
+        // and may set the program, the environment, or skip.
+        std::function<QStringList(const QString &dir, QString &program, QProcessEnvironment &env, bool &skip)> setUp;
+        int status;        // -1: ended by a signal
+        const char *message;
+        bool previous;     // an earlier file of the target name exists
+    };
+    std::vector<std::unique_ptr<SmallDisk>> disks;
+    const QString faultHost = QStringLiteral(NOVRA_FAULT_HOST_PATH);
+    // The plain run with more options.
+    const auto withOptions = [](const QStringList &extra) {
+        return [extra](const QString &dir, QString &, QProcessEnvironment &, bool &) {
+            return printJob(plant_, dir + QStringLiteral("/out.pdf"), extra);
+        };
+    };
+    const auto sigtermMidReport = [&](const QString &dir, QString &program, QProcessEnvironment &env, bool &) {
+        program = faultHost;
+        env.insert(QStringLiteral("NOVRA_FAULT"), QStringLiteral("term"));
+        env.insert(QStringLiteral("NOVRA_FAULT_DIR"), dir);
+        return printJob(plant_, dir + QStringLiteral("/out.pdf"));
+    };
+    const Case cases[] = {
+        {"full disk", [&](const QString &dir, QString &, QProcessEnvironment &, bool &skip) {
+             disks.push_back(std::make_unique<SmallDisk>(dir + QStringLiteral("/small")));
+             skip = !disks.back()->mounted;
+             return printJob(plant_, dir + QStringLiteral("/small/out.pdf"));
+         }, 3, "Não foi possível gravar o arquivo", true},
+        {"missing column", [&](const QString &dir, QString &, QProcessEnvironment &, bool &) {
+             const QString plant = plantCopy(dir);
+             sqlite3 *db = nullptr;
+             sqlite3_open(QFile::encodeName(plant).constData(), &db);
+             EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE \"NOVRA_MAT.FORNECEDOR\" RENAME COLUMN RAZAO_SOCIAL TO NOME_ANTIGO", nullptr,
+                                    nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+             sqlite3_close(db);
+             return printJob(plant, dir + QStringLiteral("/out.pdf"));
+         }, 3, "RAZAO_SOCIAL", true},
+        {"plant locked mid-report", [&](const QString &dir, QString &program, QProcessEnvironment &env, bool &) {
+             const QString plant = plantCopy(dir);
+             program = faultHost;
+             env.insert(QStringLiteral("NOVRA_FAULT"), QStringLiteral("lock"));
+             env.insert(QStringLiteral("NOVRA_FAULT_DIR"), dir);
+             env.insert(QStringLiteral("NOVRA_FAULT_PLANT"), plant);
+             return printJob(plant, dir + QStringLiteral("/out.pdf"));
+         }, 3, "locked", true},
+        {"SIGTERM mid-report", sigtermMidReport, -1, "", true},
+        {"SIGTERM mid-report, no earlier file", sigtermMidReport, -1, "", false},
+        {"nothing printed: the preview instead", withOptions({"--click", "B_Visualiza"}), 3, "Nenhuma página foi impressa", true},
+        {"nothing printed: a refused filter", withOptions({"--set", "edtDataBase="}), 3, "Data Base Produção", true},
+        {"assignment without '='", withOptions({"--set", "chkSIF"}), 2, "Atribuição inválida: \"chkSIF\"", true},
+        {"check box given a word it does not know", withOptions({"--set", "chkSIF=talvez"}), 2, "Valor inválido para a caixa de seleção chkSIF", true},
+        {"mistyped plant file", [&](const QString &dir, QString &, QProcessEnvironment &, bool &) {
+             return printJob(dir + QStringLiteral("/plnat.db"), dir + QStringLiteral("/out.pdf"));
+         }, 1, "o arquivo não existe", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir(dir_->filePath(QStringLiteral("case-XXXXXX")));
+        QString program = QStringLiteral(NOVRA_HOST_PATH);
+        QProcessEnvironment env = hostEnvironment();
+        bool skip = false;
+        const QStringList args = c.setUp(caseDir.path(), program, env, skip);
+        if (skip) {
+            std::printf("[  SKIPPED ] %s: this machine does not let the test mount a small file system\n", c.name);
+            continue;
+        }
+        const QString target = args.at(args.indexOf(QStringLiteral("--pdf")) + 1);
+        if (c.previous) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kPrevious);
+        }
+        const QStringList before = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        const HostRun r = runProgram(program, args, env);
+        if (c.status < 0) {
+            EXPECT_TRUE(r.crashed) << "exit " << r.exitCode << ": " << qPrintable(r.err);
+        } else {
+            EXPECT_EQ(r.exitCode, c.status) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+        }
+        if (c.previous)
+            EXPECT_EQ(contentOf(target), kPrevious);
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(strayFiles(QFileInfo(target).absolutePath(), before), QStringList());
+        disks.clear();   // unmounted before its folder is removed
+    }
+}
+
+// A run that prints replaces the earlier file with its own complete PDF and
+// leaves nothing else behind; a FIFO receives the whole PDF and the run says so.
+TEST_F(BatchMode, PrintedOutputIsThisRunsCompleteFile)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("ok-XXXXXX")));
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kPrevious);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const HostRun r = host(printJob(plant_, target));
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(isCompletePdf(contentOf(target)));
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << "a replaced file keeps its permissions";
+    EXPECT_EQ(strayFiles(dir.path(), {"out.pdf"}), QStringList());
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly))
+            received = f.readAll();
+    });
+    const HostRun piped = host(printJob(plant_, fifo));
+    releaseReader(fifo);
+    reader.join();
+    EXPECT_EQ(piped.exitCode, 0) << qPrintable(piped.err);
+    EXPECT_TRUE(isCompletePdf(received)) << received.size() << " bytes";
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the FIFO stays a FIFO";
+
+    // a device that is full: no PDF, and the run says so
+    const HostRun full = host(printJob(plant_, QStringLiteral("/dev/full")));
+    EXPECT_EQ(full.exitCode, 3);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("/dev/full"))) << qPrintable(full.err);
+}
+
+// Outputs that would destroy the plant, and screenshots that cannot be
+// written, are refused before anything is touched.
+TEST_F(BatchMode, RefusedOutputsTouchNothing)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("refused-XXXXXX")));
+    const QString plant = plantCopy(dir.path());
+    const QByteArray plantBytes = contentOf(plant);
+    const QByteArray roleBytes = contentOf(plant + QStringLiteral(".role"));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me\n");
+    }
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(plant, link));
+    struct Case {
+        QStringList args;
+        int status;
+        const char *message;
+    };
+    const QStringList preview = {"--db", plant, "--module", modulePath(), "--batch", "est024", "--set", "edtDataInicial=24/11/2026",
+                                 "--set", "edtDataFinal=24/11/2026", "--set", "edtDataBase=26/11/2026", "--click", "B_Visualiza"};
+    const Case cases[] = {
+        {printJob(plant, plant), 2, "é um arquivo do banco da planta"},
+        {printJob(plant, plant + QStringLiteral(".role")), 2, "é um arquivo do banco da planta"},
+        {printJob(plant, link), 2, "é um arquivo do banco da planta"},
+        {printJob(plant, dir.filePath(QStringLiteral("."))), 2, "é uma pasta"},
+        {preview + QStringList{"--screenshot", plant}, 2, "Formato de imagem desconhecido"},
+        {preview + QStringList{"--screenshot", text}, 2, "Formato de imagem desconhecido"},
+        {preview + QStringList{"--screenshot", dir.filePath(QStringLiteral("missing/shot.png"))}, 3, "Não foi possível gravar o arquivo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const HostRun r = host(c.args);
+        EXPECT_EQ(r.exitCode, c.status) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+        EXPECT_EQ(contentOf(plant), plantBytes);
+        EXPECT_EQ(contentOf(plant + QStringLiteral(".role")), roleBytes);
+        EXPECT_EQ(contentOf(text), QByteArray("keep me\n"));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    }
+
+    // the same preview grabbed to a file of a known format
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    const HostRun r = host(preview + QStringList{"--screenshot", shot});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+// Help and bad options need no display; values out of range and control
+// characters get a clear, printable message; the smoke option ends a host
+// whose start-up failure box waits for a click.
+TEST(HostCommandLine, WorksOnAPlainTerminal)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment terminal = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        terminal.remove(QString::fromLatin1(v));
+    struct Case {
+        QStringList args;
+        bool onTerminal;   // no display at all
+        int status;
+        const char *stdoutText;
+        const char *stderrText;
+    };
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/plant.db"));
+    const Case cases[] = {
+        {{"--help"}, true, 0, "--batch <report>", ""},
+        {{"--no-such-option"}, true, 2, "", "Unknown option 'no-such-option'"},
+        {{QString::fromUtf8("--bad\x1b]0;x\x07")}, true, 2, "", "--help"},
+        {{"--batch", QString::fromUtf8("est\x1b[2J024"), "--db", missing}, true, 2, "", "Relatório desconhecido: est\\x1b[2J024"},
+        {{"--exit-after", "-5"}, true, 2, "", "Tempo inválido para --exit-after: -5"},
+        {{"--demo-labels", "999999999"}, true, 2, "", "de 100 a 2000000 etiquetas"},
+        {{"--db", missing, "--exit-after", "200"}, false, 1, "", ""},
+        {{"--db", QStringLiteral("/etc/hostname"), "--exit-after", "200"}, false, 1, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const HostRun r = runProgram(QStringLiteral(NOVRA_HOST_PATH), c.args, c.onTerminal ? terminal : hostEnvironment());
+        EXPECT_EQ(r.exitCode, c.status) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.stdoutText))) << qPrintable(r.out);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.stderrText))) << qPrintable(r.err);
+        EXPECT_FALSE(r.err.contains(QLatin1Char('\x1b'))) << "a raw escape character reached the terminal";
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
