@@ -1,11 +1,11 @@
 #include "Est03Sql.h"
 
+#include "dbutil/SqlAssembly.h"
 #include "dbutil/SqlMarkers.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <stdexcept>
 
 static void initEst03Resources()
@@ -14,6 +14,8 @@ static void initEst03Resources()
 }
 
 namespace novra::est03 {
+
+using novra::dbutil::assemble;
 
 namespace {
 
@@ -28,12 +30,6 @@ QString readResource(const QString &path)
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;
-}
-
-const QRegularExpression &slotPattern()
-{
-    static const QRegularExpression re(QStringLiteral(R"(\{\{([A-Z0-9_]+)\}\})"));
-    return re;
 }
 
 // ---- What each grouping adds to the shared blocks ---------------------------------
@@ -443,44 +439,6 @@ QList<TemplateInfo> buildTemplates()
 }
 
 } // namespace
-
-QString assemble(const QString &frame, const QMap<QString, QString> &values)
-{
-    QSet<QString> used;
-    QString text = frame;
-    for (int depth = 0;; ++depth) {
-        if (depth > 16)
-            throw std::invalid_argument("EST03: values nested too deep");
-        QString out;
-        out.reserve(text.size());
-        qsizetype from = 0;
-        bool any = false;
-        auto it = slotPattern().globalMatch(text);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            const QString name = m.captured(1);
-            const auto v = values.constFind(name);
-            if (v == values.cend())
-                throw std::invalid_argument(("EST03: unfilled slot {{" + name + "}}").toStdString());
-            used.insert(name);
-            any = true;
-            out += QStringView(text).mid(from, m.capturedStart() - from);
-            out += *v;
-            from = m.capturedEnd();
-        }
-        out += QStringView(text).mid(from);
-        if (!any)
-            break;
-        // A line that held only an empty slot leaves no blank line behind.
-        QStringList lines = out.split('\n');
-        lines.removeIf([](const QString &l) { return l.isEmpty(); });
-        text = lines.join('\n');
-    }
-    for (auto k = values.cbegin(); k != values.cend(); ++k)
-        if (!used.contains(k.key()))
-            throw std::invalid_argument(("EST03: unknown slot " + k.key()).toStdString());
-    return text;
-}
 
 QString block(const QString &name)
 {

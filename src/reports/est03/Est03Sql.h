@@ -3,7 +3,6 @@
 // main-query columns, detail forms) live as Oracle SQL resources with
 // {{SLOT}} placeholders; each grouping states only what differs, and the
 // full template of every query is assembled from them once.
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +16,6 @@ struct TemplateInfo {
     QString master;      // main query of a detail query, empty otherwise
     QList<int> groupings; // cmbQuebra indexes served
 };
-
-// Replaces every {{NAME}} in frame by its slot value, again inside the
-// values, until none is left. Throws std::invalid_argument naming the slot
-// when a placeholder has no value or a value matches no placeholder. A line
-// holding only a slot that is filled with nothing disappears.
-QString assemble(const QString &frame, const QMap<QString, QString> &values);
 
 // A block file of the resources (blocks/NAME.sql), or one "--@NAME" section
 // of blocks/snippets.sql.
