@@ -70,6 +70,25 @@ TEST_F(Est03SplitTest, AnalyticListSplitsIntoNotAddressedAndAddressedBoxes)
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAnaEnderecadas")), (QSet<double>{double(a), double(d)}));
 }
 
+// The product code is text in the plant; the field's number selects it.
+TEST_F(Est03SplitTest, ProductField)
+{
+    label({.produto = 200});
+    struct Case {
+        const char *produto;
+        QList<double> caixas;
+        int boxRows;   // grouping 14, analytic: one row per box, items do not enter
+    } cases[] = {{"0", {4, 1}, 4}, {"1000", {4}, 3}, {"2000", {1}, 1}, {"3000", {}, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.produto);
+        h.f.EdtProduto = c.produto;
+        h.f.cmbQuebra = 0;
+        EXPECT_EQ(column(h.openMain(), "CAIXAS"), c.caixas);
+        h.f.cmbQuebra = 14;
+        EXPECT_EQ(h.openMain().recordCount(), c.boxRows);
+    }
+}
+
 TEST_F(Est03SplitTest, CompanyCaption)
 {
     label({.peso = 2, .almoxarifado = 30});
