@@ -289,6 +289,11 @@ TEST_F(PanelForm, PicturesOfBothHeights)
             f.ckbMixProduto->setChecked(true);
             typeInto(f.edtMixProduto, QStringLiteral("2"));
             tab(f.edtMixProduto);
+            // A chamber with structure: street, column, level and apartment.
+            typeInto(f.edCamara, QStringLiteral("6"));
+            tab(f.edCamara);
+            f.cmbQuebra->setCurrentIndex(14);
+            typeInto(f.Edt_CamaraRua, QStringLiteral("01"));
         }
         settle();
         const QImage shot = f.grab().toImage();

@@ -533,3 +533,22 @@ TEST_F(PanelRules, BadInputReachesTheErrorDialogOrAMessageAndTheFormKeepsWorking
     EXPECT_EQ(f.lblLinha->text(), QStringLiteral("Suínos"));
     EXPECT_TRUE(errors_.isEmpty()) << errorsText().toStdString();
 }
+
+TEST_F(PanelRules, ClosingTheGroupingListArrangesTheAddressPanelAgain)
+{
+    TF_REstoqueGeral &f = openForm();
+    f.cmbQuebra->setCurrentIndex(14);
+    settle();
+    ASSERT_TRUE(f.Pnl_Endereco->isVisible());
+    // A chamber with structure written into the field without leaving it:
+    // opening and closing the list on the same grouping picks it up.
+    f.edCamara->setText(QStringLiteral("6"));
+    f.cmbQuebra->showPopup();
+    settle();
+    f.cmbQuebra->hidePopup();
+    settle();
+    EXPECT_TRUE(f.Pnl_EstruturaEndereco->isVisible());
+    EXPECT_FALSE(f.Pnl_Endereco->isVisible());
+    EXPECT_EQ(PanelProbe::codigoCamara(f), QStringLiteral("6"));
+    EXPECT_EQ(f.cmbQuebra->currentIndex(), 14);
+}
