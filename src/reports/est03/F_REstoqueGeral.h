@@ -1,15 +1,239 @@
 #pragma once
 // EST03: physical stock of finished product. The form carries the report
-// base (toolbar, run guard, translations); its filter panel, statements and
-// layouts are added here as they are built.
+// base (toolbar, run guard, translations) and the filter panel: coded
+// fields validated when left or filled from the lookup dialogs, the rules
+// that tie one control to another, and what the form does when shown.
+// The run, its statements and layouts read the controls by these names.
 #include "forms/F_Print_Form5.h"
+#include "platform/db/Query.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace novra::forms {
+class DateEdit;
+}
+namespace novra::report {
+class CheckBox;
+class Label;
+}
 
 namespace novra::est03 {
+
+class DropDownList;
+class RadioGroup;
+class PanelProbe;
 
 class TF_REstoqueGeral : public forms::TF_Print_Form5 {
     Q_OBJECT
 public:
     explicit TF_REstoqueGeral(QWidget *parent = nullptr);
+    ~TF_REstoqueGeral() override;
+
+    // Panels, top to bottom.
+    QFrame *pnlFiltro;
+    QFrame *pnlLote;
+    QFrame *pnlChekCamara;
+    QFrame *pnlListarCaixasProducaoBloqueada;
+    QFrame *pnlquebra;
+
+    // pnlFiltro, in tab order.
+    QLineEdit *edt_empresa;
+    QToolButton *btn_empresa;
+    QLabel *Label4;
+    QLineEdit *Edt_Almoxarifado;
+    QToolButton *b_almoxarifado;
+    QLabel *lbl_AlmoxarifadoDescricao;
+    QLineEdit *edLinha;
+    QToolButton *b_Linha;
+    QLabel *lblLinha;
+    QLineEdit *edCamara;
+    QToolButton *b_Camara;
+    QLabel *lblCamara;
+    QLineEdit *edContrato;
+    QToolButton *b_Contrato;
+    QLabel *lblContrato;
+    QLineEdit *edtConservacao;
+    QToolButton *btnConservacao;
+    QLabel *txtConservacao;
+    QLineEdit *EdtProduto;
+    QToolButton *SpeedButton1;
+    QLabel *Label8;
+    QCheckBox *ckbMixProduto;
+    QLineEdit *edtMixProduto;
+    QToolButton *btnMixProduto;
+    QLabel *txtMixProduto;
+    QPlainTextEdit *MemoSIF;
+    QCheckBox *chkTendal;
+    QCheckBox *chkDesossa;
+    QCheckBox *chkMiudos;
+    QCheckBox *chkSubProduto;
+    QCheckBox *ckbDataBase;
+    forms::DateEdit *edtDataBase;
+    QCheckBox *Chk_Periodo;
+    forms::DateEdit *DT_Inicial;
+    forms::DateEdit *DT_Final;
+    QLineEdit *EdtDiasEstoqueIni;
+    QLineEdit *EdtDiasEstoqueFim;
+    QPlainTextEdit *edtEspecieMovimento;
+    QToolButton *btnEspecieMovimento;
+    QCheckBox *chk_dataEmbalagem;
+    forms::DateEdit *DT_EmbalagemInicio;
+    forms::DateEdit *DT_EmbalagemFim;
+
+    // pnlLote.
+    QLabel *lblLoteAbate;
+    QPlainTextEdit *memoLoteAbate;
+    QToolButton *btnLoteAbate;
+
+    QCheckBox *chkListarSomenteCaixasDisponivel;
+    QLabel *lblProducaoBloqueada;
+    RadioGroup *grpbxProducaoBloqueada;   // '0' Listar, '1' Não Listar, '2' somente bloqueadas
+
+    // pnlquebra.
+    QFrame *Pnl_Quebra;
+    QLabel *LblQuebra;
+    DropDownList *cmbQuebra;              // the grouping, by index
+    QFrame *Pnl_CamaraEndereco;
+    QFrame *Pnl_Endereco;
+    QLabel *Label12;
+    QLineEdit *Edt_Endereco;
+    QToolButton *SpB_Endereco;
+    QLabel *Lbl_Endereco;
+    QFrame *Pnl_EstruturaEndereco;
+    QLineEdit *Edt_CamaraRua;
+    QLineEdit *Edt_CamaraColuna;
+    QLineEdit *Edt_CamaraNivel;
+    QLineEdit *Edt_CamaraApto;
+    QFrame *Pnl_Opcao;
+    QLabel *LblOpcao;
+    QGroupBox *grbRelAnalitico;
+    RadioGroup *rgTipoRelatorio;          // '0' Analítico, '1' Sintético
+    RadioGroup *rgOrdenacao;              // 0 by code, 1 by name
+    QCheckBox *chkAgruparEnderecadas;
+
+    // Reads the company's slaughter-lot setting.
+    db::Query Q_Parametros;
+
+    // Lookup buttons.
+    void btn_empresaClick(QObject *Sender);
+    void b_almoxarifadoClick(QObject *Sender);
+    void b_LinhaClick(QObject *Sender);
+    void b_CamaraClick(QObject *Sender);
+    void b_ContratoClick(QObject *Sender);
+    void btnConservacaoClick(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void btnMixProdutoClick(QObject *Sender);
+    void SpB_EnderecoClick(QObject *Sender);
+    void btnLoteAbateClick(QObject *Sender);
+    void btnEspecieMovimentoClick(QObject *Sender);
+
+    // Exit and enter handlers.
+    void edt_empresaExit(QObject *Sender);
+    void Edt_AlmoxarifadoExit(QObject *Sender);
+    void edLinhaExit(QObject *Sender);
+    void edCamaraExit(QObject *Sender);
+    void edContratoExit(QObject *Sender);
+    void edtConservacaoExit(QObject *Sender);
+    void EdtProdutoExit(QObject *Sender);
+    void edtMixProdutoExit(QObject *Sender);
+    void Edt_EnderecoExit(QObject *Sender);
+    void EdtDiasEstoqueIniExit(QObject *Sender);
+    void EdtDiasEstoqueFimExit(QObject *Sender);
+    void memoLoteAbateExit(QObject *Sender);
+    void edtEspecieMovimentoExit(QObject *Sender);
+    void memoLoteAbateEnter(QObject *Sender);
+    void edtEspecieMovimentoEnter(QObject *Sender);
+
+    // Keys: F3 runs the field's lookup; character filters; Enter in the memos.
+    void edt_empresaKeyDown(QObject *Sender, int &Key);
+    void Edt_AlmoxarifadoKeyDown(QObject *Sender, int &Key);
+    void edLinhaKeyDown(QObject *Sender, int &Key);
+    void edCamaraKeyDown(QObject *Sender, int &Key);
+    void edContratoKeyDown(QObject *Sender, int &Key);
+    void edtConservacaoKeyDown(QObject *Sender, int &Key);
+    void EdtProdutoKeyDown(QObject *Sender, int &Key);
+    void edtMixProdutoKeyDown(QObject *Sender, int &Key);
+    void Edt_EnderecoKeyDown(QObject *Sender, int &Key);
+    void memoLoteAbateKeyDown(QObject *Sender, int &Key);
+    void edtEspecieMovimentoKeyDown(QObject *Sender, int &Key);
+    void edLinhaKeyPress(QObject *Sender, QChar &Key);
+    void edCamaraKeyPress(QObject *Sender, QChar &Key);
+    void edContratoKeyPress(QObject *Sender, QChar &Key);
+    void edtConservacaoKeyPress(QObject *Sender, QChar &Key);
+    void Edt_EnderecoKeyPress(QObject *Sender, QChar &Key);
+    void EdtDiasEstoqueIniKeyPress(QObject *Sender, QChar &Key);
+    void EdtDiasEstoqueFimKeyPress(QObject *Sender, QChar &Key);
+    void memoLoteAbateKeyPress(QObject *Sender, QChar &Key);
+    void edtEspecieMovimentoKeyPress(QObject *Sender, QChar &Key);
+
+    // Check boxes and choices.
+    void Chk_PeriodoClick(QObject *Sender);
+    void chk_dataEmbalagemClick(QObject *Sender);
+    void ckbDataBaseClick(QObject *Sender);
+    void ckbMixProdutoClick(QObject *Sender);
+    void chkTendalClick(QObject *Sender);
+    void chkDesossaClick(QObject *Sender);
+    void chkMiudosClick(QObject *Sender);
+    void chkSubProdutoClick(QObject *Sender);
+    void rgTipoRelatorioClick(QObject *Sender);
+    void cmbQuebraChange(QObject *Sender);
+    void cmbQuebraCloseUp(QObject *Sender);
+
+    void FormShow() override;
+
+    // Called by the report header bands with their own check box and label:
+    // echoes the blocked-production choice.
+    void ExibeFiltroProducaoBloqueada(report::CheckBox &check, report::Label &label) const;
+
+private:
+    friend class PanelProbe;
+
+    void buildPanel();
+    void buildFiltro();
+    void buildLote();
+    void buildOpcoes();
+    void wireHandlers();
+
+    // Warehouse: checks the code (or lets the user pick it) against the
+    // company's warehouses. False when a typed code was not found (the
+    // message has been shown and the focus sent back to the field).
+    bool ValidaAlmoxarifado(int empresa, const QString &codigo, bool comDialogo);
+    void CarregaAlmoxarifadoPadrao(const QString &empresaTexto);
+    void ConfiguraLoteAbate(double empresa);
+    bool CamaraPossuiEstrutura(double camara);
+    void AtualizaPainelEndereco(bool exibir);
+
+    void classificationCycle(QCheckBox *next);
+    struct BlockedEcho {
+        bool shown = false;
+        QString caption;
+    };
+    BlockedEcho blockedProductionEcho() const;
+    bool firstShow_ = true;
+    void updateAgrupar(bool enabled);
+
+    // Run state, set by the run and read by the statements and bands.
+    double v_sequencialLinha = 0;
+    double vUtilizaFiltroLote = 0;
+    double vUtilizaFiltroSIF = 0;
+    double vUtilizaFiltroEspecieMovimento = 0;
+    double vUtilizaFiltroMixProduto = 0;
+    double vUtilizaFiltroDataBase = 0;
+    QString cabecalhoSIF;
+    QString cabecalhoEspecieMovimento;
+    QString cabecalhoMixProduto;
+
+    // The chamber the address panel was last arranged for.
+    QString V_CodigoCamara;
+    // ID_ENDERECO_ALMOXARIFADO of the last validated address; "0" after an invalid one.
+    QString V_Id_EnderecoAlmoxarifado;
 };
 
 extern TF_REstoqueGeral *F_REstoqueGeral;
