@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -420,6 +421,14 @@ TEST(PreviewWindow, PrintingWhileGeneratingFinishesTheGenerationAndPrintsItsPage
     });
     ASSERT_GT(pages, 5);
     EXPECT_EQ(pdfPageCount(out), pages);
+    // Page N of M on every printed page, from the pages the screen holds.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), pages);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(printed[p].contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(pages))) << "page " << p + 1;
     // One generation for the screen and the printer: every row walked once.
     EXPECT_EQ(s.beforePrintCalls, 1);
     EXPECT_EQ(s.detailPrints, 600);
