@@ -112,6 +112,7 @@ struct LabelListReport {
     novra::report::MemoryPipeline labels{{QStringLiteral("NUMERO_CAIXA")}};
     novra::report::Report report{QStringLiteral("ppReport_Produto")};
     int labelEvents = 0;
+    std::chrono::microseconds lineDelay{0};   // labels that take time to fetch
     explicit LabelListReport(int lines)
     {
         using namespace novra::report;
@@ -131,7 +132,11 @@ struct LabelListReport {
         list.report().pipeline = &labels;
         list.report().detail().heightMm = 4;
         list.report().detail().add<DBText>(QStringLiteral("ppCaixa"), {0, 0, 45, 4}).dataField = QStringLiteral("NUMERO_CAIXA");
-        list.report().detail().beforePrint = [this](novra::report::Band &) { ++labelEvents; };
+        list.report().detail().beforePrint = [this](novra::report::Band &) {
+            ++labelEvents;
+            if (lineDelay.count() > 0)
+                std::this_thread::sleep_for(lineDelay);
+        };
     }
 };
 
@@ -526,6 +531,8 @@ TEST(PreviewWindow, LongLabelListShowsItsFirstPageAndStopsOnClose)
 {
     const int lines = 50000;
     LabelListReport s(lines);
+    // The list lasts seconds on any machine, so closing finds it running.
+    s.lineDelay = std::chrono::microseconds(50);
     TF_Preview w;
     bool shownWhileRunning = false;
     runPreview(w, s.report, [&] {
