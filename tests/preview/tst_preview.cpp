@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -111,6 +112,7 @@ struct LabelListReport {
     novra::report::MemoryPipeline labels{{QStringLiteral("NUMERO_CAIXA")}};
     novra::report::Report report{QStringLiteral("ppReport_Produto")};
     int labelEvents = 0;
+    std::chrono::microseconds lineDelay{0};   // labels that take time to fetch
     explicit LabelListReport(int lines)
     {
         using namespace novra::report;
@@ -130,7 +132,11 @@ struct LabelListReport {
         list.report().pipeline = &labels;
         list.report().detail().heightMm = 4;
         list.report().detail().add<DBText>(QStringLiteral("ppCaixa"), {0, 0, 45, 4}).dataField = QStringLiteral("NUMERO_CAIXA");
-        list.report().detail().beforePrint = [this](novra::report::Band &) { ++labelEvents; };
+        list.report().detail().beforePrint = [this](novra::report::Band &) {
+            ++labelEvents;
+            if (lineDelay.count() > 0)
+                std::this_thread::sleep_for(lineDelay);
+        };
     }
 };
 
@@ -420,6 +426,14 @@ TEST(PreviewWindow, PrintingWhileGeneratingFinishesTheGenerationAndPrintsItsPage
     });
     ASSERT_GT(pages, 5);
     EXPECT_EQ(pdfPageCount(out), pages);
+    // Page N of M on every printed page, from the pages the screen holds.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QStringList printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), pages);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(printed[p].contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(pages))) << "page " << p + 1;
     // One generation for the screen and the printer: every row walked once.
     EXPECT_EQ(s.beforePrintCalls, 1);
     EXPECT_EQ(s.detailPrints, 600);
@@ -519,6 +533,8 @@ TEST(PreviewWindow, LongLabelListShowsItsFirstPageAndStopsOnClose)
 {
     const int lines = 50000;
     LabelListReport s(lines);
+    // The list lasts seconds on any machine, so closing finds it running.
+    s.lineDelay = std::chrono::microseconds(50);
     TF_Preview w;
     bool shownWhileRunning = false;
     runPreview(w, s.report, [&] {

@@ -790,4 +790,25 @@ TEST(ReportEngine, TextIsCutToItsBoxKeepingItsAlignment)
     }
 }
 
+// The page footer reads the report's rows up to the very last page, after
+// every sub-report has run.
+TEST(ReportEngine, LastPageFooterReadsTheLastRow)
+{
+    MemoryPipeline pipe = salesPipeline();
+    MemoryPipeline sub({QStringLiteral("X")});
+    sub.addRow({txt("x")});
+    Report r;
+    r.pipeline = &pipe;
+    r.detail().heightMm = 5;
+    r.detail().add<DBText>(QStringLiteral("item"), {0, 0, 30, 4}).dataField = QStringLiteral("ITEM");
+    r.summary().heightMm = 5;
+    auto &s = r.summary().add<SubReport>(QStringLiteral("ppSubReport1"), {0, 0, 100, 5});
+    s.report().pipeline = &sub;
+    s.report().detail().heightMm = 5;
+    s.report().detail().add<DBText>(QStringLiteral("x"), {0, 0, 30, 4}).dataField = QStringLiteral("X");
+    r.pageFooter().heightMm = 6;
+    r.pageFooter().add<DBText>(QStringLiteral("ultimo"), {100, 0, 30, 5}).dataField = QStringLiteral("ITEM");
+    EXPECT_EQ(textList(generate(r)), QStringList({"a1", "a2", "a3", "b1", "b2", "x", "b2"}));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <unordered_map>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace novra::report {
@@ -164,19 +165,58 @@ struct ReportGenerator::Impl {
     bool inPageSetup = false;
     double printDays = 0;
     std::vector<OpenGroup> open;
-    std::vector<Frame> frames;   // the report's Level at the bottom
+    std::vector<Frame> frames;   // the report's Level at the bottom, to the end
     Level *main = nullptr;
-    std::unique_ptr<Level> finishedMain;   // main, once its frame is gone
-    std::unordered_map<const FontSpec *, QFontMetricsF> metricsCache;
+    struct FontInfo {
+        QFontMetricsF metrics;
+        std::array<double, 256> advance{};   // Latin-1 characters, measured on first use (-1: not yet)
+        explicit FontInfo(const QFont &f) : metrics(f) { advance.fill(-1); }
+    };
+    std::unordered_map<const FontSpec *, FontInfo> fontCache;
 
     Impl(Report &r, PageSink &s) : report(r), sink(s) {}
 
-    const QFontMetricsF &metrics(const FontSpec *font)
+    FontInfo &fontInfo(const FontSpec *font)
     {
-        auto it = metricsCache.find(font);
-        if (it == metricsCache.end())
-            it = metricsCache.emplace(font, QFontMetricsF(resolveFont(*font))).first;
+        auto it = fontCache.find(font);
+        if (it == fontCache.end())
+            it = fontCache.emplace(font, FontInfo(resolveFont(*font))).first;
         return it->second;
+    }
+
+    const QFontMetricsF &metrics(const FontSpec *font) { return fontInfo(font).metrics; }
+
+    // The interned font of an element; events may change an element's font.
+    std::unordered_map<const Element *, const FontSpec *> elementFonts;
+    const FontSpec *fontOf(const Element *e)
+    {
+        const FontSpec *&f = elementFonts[e];
+        if (!f || !(*f == e->font))
+            f = internFont(e->font);
+        return f;
+    }
+
+    // fitText for the many short texts of a report: a text whose characters
+    // add up to less than the width fits (kerning is off) and is not
+    // measured as a whole.
+    QString fit(const QString &text, const FontSpec *font, double width, HAlign align)
+    {
+        FontInfo &info = fontInfo(font);
+        double sum = 0;
+        for (QChar c : text) {
+            const ushort u = c.unicode();
+            if (u > 0xff) {
+                sum = -1;
+                break;
+            }
+            double &a = info.advance[u];
+            if (a < 0)
+                a = info.metrics.horizontalAdvance(c);
+            sum += a;
+        }
+        if (sum >= 0 && sum <= width)
+            return text;
+        return fitText(text, info.metrics, width, align);
     }
 
     // ---- data -------------------------------------------------------
@@ -262,8 +302,8 @@ struct ReportGenerator::Impl {
     std::vector<Prepared> prepare(Band &band, Level &L, double &height, bool measuring = false)
     {
         std::vector<Prepared> out;
-        QHash<const Element *, double> growth;
-        QHash<const Element *, int> index;
+        out.reserve(band.elements().size());
+        bool shifts = false;
         for (const auto &up : band.elements()) {
             Element *e = up.get();
             if (!e->visible)
@@ -301,7 +341,7 @@ struct ReportGenerator::Impl {
             case ElementKind::Memo: {
                 auto *m = static_cast<Memo *>(e);
                 const QString text = m->dataField.isEmpty() ? m->text : field(L, m, m->pipeline, m->dataField).toString();
-                const QFontMetricsF &fm = metrics(internFont(m->font));
+                const QFontMetricsF &fm = metrics(fontOf(m));
                 p.lines = wrapText(text, fm, m->rect.width() * kUnitsPerMm);
                 p.lineHeight = fm.lineSpacing() / kUnitsPerMm;
                 if (m->stretch)
@@ -317,17 +357,23 @@ struct ReportGenerator::Impl {
             default:
                 break;
             }
-            growth.insert(e, p.height - e->rect.height());
-            index.insert(e, int(out.size()));
+            shifts = shifts || e->shiftRelativeTo;
+            p.top = e->rect.top();
             out.push_back(std::move(p));
         }
         // Shifts: an element moves down by the growth of the one it follows;
         // following a sub-report defers it until the sub-report has run.
+        QHash<const Element *, double> growth;
+        if (shifts)
+            for (const Prepared &p : out)
+                growth.insert(p.element, p.height - p.element->rect.height());
         for (Prepared &p : out) {
+            if (!p.element->shiftRelativeTo)
+                continue;
             double shift = 0;
             int guard = 0;
             for (Element *rel = p.element->shiftRelativeTo; rel && guard < 64; rel = rel->shiftRelativeTo, ++guard) {
-                if (!index.contains(rel))
+                if (!growth.contains(rel))
                     break;                       // invisible or elsewhere: no shift
                 if (rel->kind() == ElementKind::SubReport) {
                     p.anchor = static_cast<SubReport *>(rel);
@@ -383,9 +429,8 @@ struct ReportGenerator::Impl {
     // One line of text in its element's box, cut to the box's width.
     void addText(const QRectF &r, const QString &text, const Element *e)
     {
-        const FontSpec *font = internFont(e->font);
-        page.items.emplace_back(
-            TextItem{r, fitText(text, metrics(font), r.width() * kUnitsPerMm, e->align), font, e->align, TextItem::Dynamic::None});
+        const FontSpec *font = fontOf(e);
+        page.items.emplace_back(TextItem{r, fit(text, font, r.width() * kUnitsPerMm, e->align), font, e->align, TextItem::Dynamic::None});
     }
 
     void place(const Prepared &p, double x, double top)
@@ -405,7 +450,7 @@ struct ReportGenerator::Impl {
             if (dyn == TextItem::Dynamic::None)
                 addText(r, text, e);
             else   // cut when drawn, once the count is in
-                page.items.emplace_back(TextItem{r, std::move(text), internFont(e->font), e->align, dyn});
+                page.items.emplace_back(TextItem{r, std::move(text), fontOf(e), e->align, dyn});
             break;
         }
         case ElementKind::Memo:
@@ -651,15 +696,13 @@ struct ReportGenerator::Impl {
                 bandStep(*f.band);
             return;
         }
-        if (f.level->phase == Level::Phase::Done) {
-            // The last page footer still reads the report's own level.
-            if (f.level.get() == main)
-                finishedMain = std::move(f.level);
-            frames.pop_back();
-        } else {
+        if (f.level->phase != Level::Phase::Done)
             levelStep(*f.level);
-        }
+        else if (frames.size() > 1)
+            frames.pop_back();   // the report's own level stays: its footer prints last
     }
+
+    bool finished() const { return frames.size() == 1 && main->phase == Level::Phase::Done; }
 
     // ---- levels (the report and each run of a sub-report) -------------
     void initLevel(Level &L, Report &r, double originX, SubReport *sub)
@@ -1001,7 +1044,6 @@ void ReportGenerator::start()
     d->work = 0;
     d->open.clear();
     d->frames.clear();
-    d->finishedMain.reset();
     d->printDays = toDays(d->report.printDateTime.value_or(QDateTime::currentDateTime()));
     try {
         if (d->report.beforePrint)
@@ -1031,7 +1073,7 @@ bool ReportGenerator::step(int maxRows)
     const long long workBefore = d->work;
     try {
         while (d->produced == before) {
-            if (d->frames.empty()) {
+            if (d->finished()) {
                 d->finishPage();
                 d->phase = Impl::Phase::Done;
                 if (d->knownTotal == 0)
