@@ -46,6 +46,13 @@ void numeroEm(Query &q, const QString &param, double v)
     q.paramByName(param).setAsFloat(v);
 }
 
+// A segment whose parameter carries the segment's own name.
+void ligaComNumero(Query &q, const QString &segmento, double v)
+{
+    liga(q, segmento);
+    numeroEm(q, segmento, v);
+}
+
 // A date parameter holds the day only.
 void dataEm(Query &q, const QString &param, double days)
 {
@@ -119,16 +126,14 @@ Est03Preparo::Est03Preparo(const Est03Filtros &filtros, const Est03Estado &estad
 void Est03Preparo::empresa(Query &q) const
 {
     if (inteiro(f_.edt_empresa) > 0) {
-        liga(q, "P_CODIGO_EMPRESA");
-        numeroEm(q, "P_CODIGO_EMPRESA", numero(f_.edt_empresa));
+        ligaComNumero(q, "P_CODIGO_EMPRESA", numero(f_.edt_empresa));
     }
 }
 
 void Est03Preparo::linha(Query &q) const
 {
     if (inteiro(f_.edLinha) > 0) {
-        liga(q, "P_LINHA");
-        numeroEm(q, "P_LINHA", e_.v_sequencialLinha);
+        ligaComNumero(q, "P_LINHA", e_.v_sequencialLinha);
     }
 }
 
@@ -136,8 +141,7 @@ void Est03Preparo::contrato(Query &q) const
 {
     const int contrato = inteiro(f_.edContrato);
     if (contrato > 0) {
-        liga(q, "P_CONTRATO");
-        numeroEm(q, "P_CONTRATO", contrato);
+        ligaComNumero(q, "P_CONTRATO", contrato);
     } else if (contrato == -1) {
         liga(q, "SEM_CONTRATO");
     }
@@ -147,8 +151,7 @@ void Est03Preparo::camara(Query &q) const
 {
     const int camara = inteiro(f_.edCamara);
     if (camara > 0) {
-        liga(q, "P_CAMARA");
-        numeroEm(q, "P_CAMARA", camara);
+        ligaComNumero(q, "P_CAMARA", camara);
     } else if (camara == -1) {
         liga(q, "P_SEM_CAMARA");
     }
@@ -175,16 +178,14 @@ void Est03Preparo::embalagem(Query &q) const
 void Est03Preparo::almoxarifado(Query &q) const
 {
     if (inteiro(f_.Edt_Almoxarifado) > 0) {
-        liga(q, "P_ALMOXARIFADO");
-        numeroEm(q, "P_ALMOXARIFADO", numero(f_.Edt_Almoxarifado));
+        ligaComNumero(q, "P_ALMOXARIFADO", numero(f_.Edt_Almoxarifado));
     }
 }
 
 void Est03Preparo::conservacao(Query &q) const
 {
     if (inteiro(f_.edtConservacao) > 0) {
-        liga(q, "P_ID_TIPO_CONSERVACAO");
-        numeroEm(q, "P_ID_TIPO_CONSERVACAO", numero(f_.edtConservacao));
+        ligaComNumero(q, "P_ID_TIPO_CONSERVACAO", numero(f_.edtConservacao));
     }
 }
 
@@ -266,8 +267,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
     case Detail::Linha::Mestre: {
         const QString linha = doMestre("SEQUENCIAL_LINHA");
         if (!linha.isEmpty()) {
-            liga(q, "P_LINHA");
-            numeroEm(q, "P_LINHA", numero(linha));
+            ligaComNumero(q, "P_LINHA", numero(linha));
         }
         break;
     }
@@ -277,16 +277,14 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
     if (how.almoxarifadoDoMestre) {
         const QString almoxarifado = doMestre("CODIGO_ALMOXARIFADO");
         if (!almoxarifado.isEmpty()) {
-            liga(q, "P_ALMOXARIFADO");
-            numeroEm(q, "P_ALMOXARIFADO", numero(almoxarifado));
+            ligaComNumero(q, "P_ALMOXARIFADO", numero(almoxarifado));
         }
     }
 
     if (how.contrato == Detail::Contrato::Mestre) {
         const QString contrato = doMestre("ID_ORDEM_VENDA");
         if (!contrato.isEmpty()) {
-            liga(q, "P_CONTRATO");
-            numeroEm(q, "P_CONTRATO", numero(contrato));
+            ligaComNumero(q, "P_CONTRATO", numero(contrato));
         } else {
             liga(q, "SEM_CONTRATO");
         }
@@ -296,8 +294,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
 
     if (how.camara == Detail::Camara::Mestre) {
         if (!doMestre("ID_CAMARA").isEmpty()) {
-            liga(q, "P_CAMARA");
-            numeroEm(q, "P_CAMARA", m.fieldByName("CODIGO_CAMARA").asFloat());
+            ligaComNumero(q, "P_CAMARA", m.fieldByName("CODIGO_CAMARA").asFloat());
         } else if (inteiro(f_.edCamara) == -1) {
             liga(q, "P_SEM_CAMARA");
         }
