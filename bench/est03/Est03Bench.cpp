@@ -3,10 +3,11 @@
 // database cannot avoid), then the detail statements of every main row of
 // one grouping, whose time should follow the row's labels, not the plant.
 //
-//   bench_est03 [labels] [plant file] [grouping]
+//   bench_est03 [labels in stock] [plant file] [grouping]
 //
 // The plant file (default /tmp/novra-est03-bench-<labels>.db) is created when
-// missing and reused otherwise.
+// missing, with that many labels in stock besides a history of 100,000
+// labels already gone, and reused otherwise.
 #include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
 #include "platform/db/Database.h"
@@ -53,9 +54,12 @@ int main(int argc, char **argv)
         const bool existed = QFileInfo::exists(path);
         QElapsedTimer t;
         t.start();
-        sqlite3 *db = novra::plantdb::openPlant(path, true, {labels, 20261216});
+        novra::plantdb::DemoOptions plant;
+        plant.labels = 100000;
+        plant.stockLabels = labels;
+        sqlite3 *db = novra::plantdb::openPlant(path, true, plant);
         if (!existed)
-            std::printf("plant of %d labels generated in %.1f s: %s\n", labels, t.elapsed() / 1000.0, qPrintable(path));
+            std::printf("plant of %d labels in stock generated in %.1f s: %s\n", labels, t.elapsed() / 1000.0, qPrintable(path));
         novra::plantdb::login(db, QStringLiteral("NOVRA"));
         novra::db::Database database(QStringLiteral("Data_Base"));
         database.attach(db);

@@ -9,7 +9,7 @@ void registerFunction(sqlite3 *db, SessionState &state, const char *name, int ar
     int textRep = SQLITE_UTF8;
     if (!(flags & SideEffects))
         textRep |= SQLITE_INNOCUOUS;
-    if ((flags & Pure) && !(flags & SessionDependent))
+    if ((flags & (Pure | StatementConstant)) && !(flags & SideEffects))
         textRep |= SQLITE_DETERMINISTIC;
     const int rc = sqlite3_create_function_v2(db, name, argc, textRep, &state, fn, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)

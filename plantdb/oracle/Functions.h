@@ -11,9 +11,17 @@ namespace novra::plantdb {
 // Every function receives the connection's SessionState as user data.
 using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
 
-// Pure: same arguments, same result; SideEffects: changes the session or
-// the database, so a view or trigger of a foreign file may not call it.
-enum FunctionFlags { Pure = 1, SessionDependent = 2, SideEffects = 4 };
+// Pure: same arguments, same result; SessionDependent: the result also
+// follows the session (its formats, clock, user), which no statement changes
+// while it runs, so within one statement a pure function is still pure;
+// StatementConstant: one value for the whole statement, as Oracle's SYSDATE;
+// SideEffects: changes the session or the database, so a view or trigger of
+// a foreign file may not call it.
+//
+// Pure and StatementConstant functions are registered as deterministic:
+// SQLite then evaluates a call whose arguments are all constants (literals,
+// bound parameters) once per statement run instead of once per row.
+enum FunctionFlags { Pure = 1, SessionDependent = 2, SideEffects = 4, StatementConstant = 8 };
 
 // Registers fn under name for each of the argument counts (-1 = any); an
 // OraError or any other exception thrown by fn becomes the SQL error.

@@ -624,8 +624,8 @@ void registerOracleFunctions(sqlite3 *db, SessionState &state)
         {"ADD_MONTHS", {2}, guardedCall<fnAddMonths>, Pure | SessionDependent},
         {"LAST_DAY", {1}, guardedCall<fnLastDay>, Pure | SessionDependent},
         {"ORA_CONCAT", {-1}, guardedCall<fnConcat>, Pure | SessionDependent},
-        {"SYSDATE", {0}, guardedCall<fnSysdate>, SessionDependent},
-        {"USER", {0}, guardedCall<fnUser>, SessionDependent},
+        {"SYSDATE", {0}, guardedCall<fnSysdate>, SessionDependent | StatementConstant},
+        {"USER", {0}, guardedCall<fnUser>, SessionDependent | StatementConstant},
         {"RAISE_APPLICATION_ERROR", {2}, guardedCall<fnRaiseApplicationError>, SessionDependent},
     };
     for (const Entry &e : entries)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using plantdb_test::MemoryDb;
 using plantdb_test::value;
@@ -432,6 +433,41 @@ TEST(OracleFunctions, SysdateUserAndDual)
     const std::string behind = value(db, "SELECT ROUND((SYSDATE() - " + std::to_string(local) + ") * 1440)");
     qunsetenv("NOVRA_SERVER_CLOCK_SHIFT_SECONDS");
     EXPECT_EQ(behind, "-181");
+}
+
+// Oracle reads SYSDATE once per statement: every row of one run sees the
+// same instant even while the clock moves, and the next run reads it again.
+TEST(OracleFunctions, SysdateIsOneValuePerStatementRun)
+{
+    MemoryDb db;
+    double offset = 0;
+    // Moves the server clock a minute forward each time it is called.
+    const auto tick = [](sqlite3_context *ctx, int, sqlite3_value **) {
+        auto *offsetDays = static_cast<double *>(sqlite3_user_data(ctx));
+        *offsetDays += 1.0 / 1440;
+        novra::plantdb::setServerClockOffset(sqlite3_context_db_handle(ctx), *offsetDays);
+        sqlite3_result_int(ctx, 1);
+    };
+    ASSERT_EQ(sqlite3_create_function_v2(db, "TICK", 1, SQLITE_UTF8, &offset, tick, nullptr, nullptr, nullptr), SQLITE_OK);
+    const char *sql = "WITH R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 5) "
+                      "SELECT TICK(N), SYSDATE(), TRUNC(SYSDATE()) - 1 FROM R";
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+    const auto run = [&] {
+        std::vector<double> seen;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            seen.push_back(sqlite3_column_double(st, 1));
+        sqlite3_reset(st);
+        return seen;
+    };
+    const std::vector<double> first = run();
+    ASSERT_EQ(first.size(), 5u);
+    for (double v : first)
+        EXPECT_DOUBLE_EQ(v, first.front()) << "one instant for every row";
+    const std::vector<double> second = run();
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_GT(second.front(), first.front() + 4.0 / 1440) << "the next run reads the clock again";
+    sqlite3_finalize(st);
 }
 
 TEST(OracleFunctions, RaiseApplicationErrorCarriesTheApplicationText)
