@@ -415,3 +415,21 @@ TEST(OwnConnection, DatabaseGoneClosesItsQueries)
 }
 
 } // namespace
+
+// The plant's Oracle puts NULL after every value when ascending and before
+// them when descending; a list of rows keeps that order here.
+TEST_F(QueryOnSqlite, NullsSortAsOnOracle)
+{
+    const auto order = [](const char *sql) {
+        Query q;
+        q.setSqlText(QString::fromLatin1(sql));
+        q.open();
+        QStringList ids;
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName(QStringLiteral("ID")).asString();
+        return ids.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(order("SELECT ID FROM T ORDER BY NOME"), "2 1 3");
+    EXPECT_EQ(order("SELECT ID FROM T ORDER BY NOME DESC"), "3 1 2");
+    EXPECT_EQ(order("SELECT ID FROM T ORDER BY QTD NULLS FIRST, ID"), "3 1 2");
+}

@@ -104,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
              {"SELECT ORA_CONCAT((ORA_CONCAT(A, B)), C) FROM T"}}),
     caseName);
 
+// Oracle puts NULL after every value when ascending and before when
+// descending; each term gets that place unless it states its own.
+INSTANTIATE_TEST_SUITE_P(
+    NullOrder, Translation,
+    ::testing::Values(
+        Case{"terms ascending and descending", "SELECT A, B FROM T ORDER BY A, B DESC, TO_NUMBER(C) ASC",
+             {"SELECT A, B FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, TO_NUMBER(C) ASC NULLS LAST"}},
+        Case{"own nulls clause kept", "SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST",
+             {"SELECT A FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST"}},
+        Case{"window and subquery orders", "SELECT SUM(X) OVER (PARTITION BY P ORDER BY D DESC) FROM (SELECT * FROM U ORDER BY 1) ORDER BY 1",
+             {"SELECT SUM(X) OVER (PARTITION BY P ORDER BY D DESC NULLS FIRST) FROM (SELECT * FROM U ORDER BY 1 NULLS LAST) ORDER BY 1 NULLS LAST"}},
+        Case{"window frame ends the list", "SELECT SUM(X) OVER (ORDER BY D ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM T",
+             {"SELECT SUM(X) OVER (ORDER BY D NULLS LAST ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM T"}},
+        Case{"comment after the last term", "SELECT A FROM T /*O(I)*/ ORDER BY A, B /*O(F)*/\n",
+             {"SELECT A FROM T /*O(I)*/ ORDER BY A NULLS LAST, B NULLS LAST /*O(F)*/"}},
+        Case{"two marked orders, each its own list",
+             "SELECT A FROM T\n/*C(I)*/ ORDER BY A, B /*C(F)*/\n/*D(I)*/ ORDER BY B DESC /*D(F)*/",
+             {"SELECT A FROM T\n/*C(I)*/ ORDER BY A NULLS LAST, B NULLS LAST /*C(F)*/\n/*D(I)*/ ORDER BY B DESC NULLS FIRST /*D(F)*/"}},
+        Case{"order before a union and a limit", "SELECT A FROM (SELECT A FROM T ORDER BY A LIMIT 3) UNION ALL SELECT 1 FROM DUAL",
+             {"SELECT A FROM (SELECT A FROM T ORDER BY A NULLS LAST LIMIT 3) UNION ALL SELECT 1 FROM DUAL"}},
+        Case{"order inside a literal or comment untouched", "SELECT 'ORDER BY A' FROM T -- ORDER BY B\n",
+             {"SELECT 'ORDER BY A' FROM T -- ORDER BY B"}},
+        Case{"group by untouched", "SELECT A, COUNT(*) FROM T GROUP BY A", {"SELECT A, COUNT(*) FROM T GROUP BY A"}}),
+    caseName);
+
 // On a connection with the database's decimal arithmetic, + and - are
 // written as its functions, with Oracle's precedence and left to right.
 class DecimalTranslation : public ::testing::TestWithParam<Case> {};

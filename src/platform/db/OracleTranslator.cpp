@@ -350,7 +350,65 @@ private:
             }
             prevSigTok = t.isTrivia() ? prevSigTok : start;
         }
+        placeNullsAsOracle(el);
         return assemble(el);
+    }
+
+    // Oracle sorts NULL above every value and SQLite below it, so each
+    // ORDER BY term of this level that has no NULLS clause of its own gets
+    // Oracle's place: last when ascending, first when descending.
+    static void placeNullsAsOracle(std::vector<Elem> &el)
+    {
+        const int n = int(el.size());
+        const auto sig = [&](int i) {
+            while (i < n && el[i].cls == Cls::Trivia)
+                ++i;
+            return i;
+        };
+        const auto word = [&](int i) { return el[i].out.trimmed().toUpper(); };
+        // A term holds operands and ASC, DESC or NULLS; any other keyword or
+        // operator (a second ORDER BY, LIMIT, UNION, ";") and a window frame
+        // end the list.
+        static const QSet<QString> termWords = {QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("NULLS")};
+        static const QSet<QString> frameWords = {QStringLiteral("ROWS"), QStringLiteral("RANGE"), QStringLiteral("GROUPS"),
+                                                 QStringLiteral("FETCH")};
+        const auto ends = [&](int k) {
+            if (k >= n)
+                return true;
+            if (el[k].cls == Cls::Other)
+                return el[k].out != QLatin1String(",") && !termWords.contains(word(k));
+            return el[k].cls == Cls::Unit && frameWords.contains(word(k));
+        };
+        std::vector<std::pair<int, QString>> inserts;   // after element, text
+        for (int i = 0; i < n; ++i) {
+            if (el[i].cls != Cls::Other || word(i) != QLatin1String("ORDER"))
+                continue;
+            const int by = sig(i + 1);
+            if (by >= n || el[by].cls != Cls::Other || word(by) != QLatin1String("BY"))
+                continue;
+            int last = -1;
+            bool hasNulls = false;
+            int k = sig(by + 1);
+            for (;; k = sig(k + 1)) {
+                const bool end = ends(k);
+                const bool comma = !end && el[k].cls == Cls::Other && el[k].out == QLatin1String(",");
+                if (end || comma) {
+                    if (last >= 0 && !hasNulls)
+                        inserts.emplace_back(last, word(last) == QLatin1String("DESC") ? QStringLiteral(" NULLS FIRST")
+                                                                                      : QStringLiteral(" NULLS LAST"));
+                    last = -1;
+                    hasNulls = false;
+                    if (end)
+                        break;
+                    continue;
+                }
+                hasNulls = hasNulls || word(k) == QLatin1String("NULLS");
+                last = k;
+            }
+            i = k - 1;
+        }
+        for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
+            el.insert(el.begin() + it->first + 1, Elem{Cls::Other, it->second, {}});
     }
 
     int word(int k, int e, std::vector<Elem> &el, int prevSigTok, bool forceCall)
