@@ -6,6 +6,7 @@
 #include "platform/ui/EventGuard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,10 +133,12 @@ FindBar::FindBar(PageViewer *viewer, QWidget *window) : QFrame(window), viewer_(
 
     updateCount();
     hide();
-    window->installEventFilter(this);
 }
 
-FindBar::~FindBar() = default;
+FindBar::~FindBar()
+{
+    qApp->removeEventFilter(this);
+}
 
 void FindBar::setDevice(report::ScreenDevice *device)
 {
@@ -146,6 +149,10 @@ void FindBar::setDevice(report::ScreenDevice *device)
 
 void FindBar::openBar()
 {
+    // Esc must reach the bar before any control of the window takes it (the
+    // page box eats it) and before the window's own Esc shortcut.
+    if (isHidden())
+        qApp->installEventFilter(this);
     show();
     refreshHighlights();
     edtLocaliza->setFocus(Qt::ShortcutFocusReason);
@@ -154,6 +161,7 @@ void FindBar::openBar()
 
 void FindBar::closeBar()
 {
+    qApp->removeEventFilter(this);
     hide();
     viewer_->clearHighlights();
     emit closed();
@@ -161,10 +169,9 @@ void FindBar::closeBar()
 
 bool FindBar::eventFilter(QObject *watched, QEvent *e)
 {
-    // Keys reach the window when the control that has the focus leaves them.
-    if (watched == parentWidget() && !isHidden()
-        && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)
-        && isPlainEsc(static_cast<QKeyEvent *>(e))) {
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && !isHidden()
+        && isPlainEsc(static_cast<QKeyEvent *>(e)) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == window()) {
         if (e->type() == QEvent::ShortcutOverride)
             e->accept();   // Esc is ours while the bar is open, not the window's
         else

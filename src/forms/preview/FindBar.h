@@ -24,7 +24,7 @@ class PageViewer;
 class FindBar : public QFrame {
     Q_OBJECT
 public:
-    // Hidden until opened; watches `window` for Esc.
+    // Hidden until opened.
     FindBar(PageViewer *viewer, QWidget *window);
     ~FindBar() override;
 

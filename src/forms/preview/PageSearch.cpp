@@ -195,8 +195,9 @@ void PageSearch::runSlice()
     bool caughtUp = false;
     // A match just made current ends the slice, so it shows at once.
     const Outcome outcome = runGuarded(this, [&] {
-        while (!caughtUp && current_ == shown && clock.elapsed() < sliceMs)
+        do
             caughtUp = !scanPage();
+        while (!caughtUp && current_ == shown && clock.elapsed() < sliceMs);
         if (caughtUp && !device_->running()) {
             complete_ = true;
             settle();

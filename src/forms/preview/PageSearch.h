@@ -55,7 +55,7 @@ public:
     void next();
     void previous();
 
-    int sliceMs = 15;   // work per slice before the event loop runs again
+    int sliceMs = 15;   // work per slice before the event loop runs again (one page at least)
 
 signals:
     void progress();          // found() or complete() changed
