@@ -107,6 +107,21 @@ std::vector<int> acemPages(const ScreenDevice &device)
     return pages;
 }
 
+// The pages of the stock list generated at full speed: how many, and where
+// the "Acém" lines fall.
+struct Layout {
+    int total = 0;
+    std::vector<int> acemPages;
+};
+
+Layout stockListLayout()
+{
+    StockList plain;
+    ScreenDevice dev(plain.report);
+    dev.generateAll();
+    return {dev.pageCount(), acemPages(dev)};
+}
+
 QLineEdit *findBox(TF_Preview &w) { return w.Pnl_Localiza->edtLocaliza; }
 QString countText(TF_Preview &w) { return w.Pnl_Localiza->lblOcorrencias->text(); }
 PageSearch &search(TF_Preview &w) { return w.Pnl_Localiza->search(); }
@@ -129,6 +144,16 @@ void typeQuery(TF_Preview &w, const QString &query)
             QTest::sendKeyEvent(QTest::Click, findBox(w), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     }
     ASSERT_EQ(findBox(w)->text(), query);
+}
+
+// Searches "acem" as soon as the first page exists; returns once the first
+// match shows, the report still generating (each line takes its time).
+void findAcemWhileGenerating(TF_Preview &w)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.screenDevice()->pageCount() >= 1; }, 10000));
+    typeQuery(w, QStringLiteral("acem"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search(w).current() == 0; }, 10000));
+    ASSERT_TRUE(w.screenDevice()->running());
 }
 
 // The current match's box lies inside the visible part of the page area.
@@ -320,22 +345,13 @@ TEST(PreviewFind, SearchesPagesAsTheyArriveWhileGenerating)
     // makes one page at most and the search keeps up with it.
     StockList s;
     s.rowDelay = std::chrono::microseconds(1500);
-    int total = 0;
-    std::vector<int> pages;
-    {
-        StockList plain;
-        ScreenDevice dev(plain.report);
-        dev.generateAll();
-        total = dev.pageCount();
-        pages = acemPages(dev);
-    }
+    const Layout layout = stockListLayout();
+    const int total = layout.total;
+    const std::vector<int> &pages = layout.acemPages;
     const int n = int(pages.size());
     TF_Preview w;
     runPreview(w, s.report, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.screenDevice()->pageCount() >= 1; }, 10000));
-        typeQuery(w, QStringLiteral("acem"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return search(w).current() == 0; }, 10000));
-        ASSERT_TRUE(w.screenDevice()->running());
+        ASSERT_NO_FATAL_FAILURE(findAcemWhileGenerating(w));
         EXPECT_EQ(w.ppViewer1->absolutePageNo(), pages[0]);
         const QString early = countText(w);
         EXPECT_TRUE(early.startsWith(QStringLiteral("1 de ")) && early.endsWith(QLatin1Char('+'))) << early.toStdString();
@@ -352,17 +368,33 @@ TEST(PreviewFind, SearchesPagesAsTheyArriveWhileGenerating)
     });
 }
 
+TEST(PreviewFind, PreviousFromTheFirstWaitsForTheLastWhileGenerating)
+{
+    StockList s;
+    s.rowDelay = std::chrono::microseconds(1500);
+    const std::vector<int> pages = stockListLayout().acemPages;
+    const int n = int(pages.size());
+    TF_Preview w;
+    runPreview(w, s.report, [&] {
+        ASSERT_NO_FATAL_FAILURE(findAcemWhileGenerating(w));
+        // The last match is not known yet: the view stays until it is.
+        QTest::keyClick(findBox(w), Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_EQ(search(w).current(), 0);
+        EXPECT_EQ(w.ppViewer1->absolutePageNo(), pages[0]);
+        // The page counts filled in at the end make the pages be searched
+        // again; the way back to the last match survives it.
+        ASSERT_TRUE(waitFinished(w));
+        ASSERT_TRUE(waitSearched(w));
+        EXPECT_EQ(countText(w), QStringLiteral("%1 de %1").arg(n));
+        EXPECT_EQ(w.ppViewer1->absolutePageNo(), pages.back());
+    });
+}
+
 TEST(PreviewFind, FindsThePageCountOnceItIsKnown)
 {
     StockList s;
     s.rowDelay = std::chrono::microseconds(1500);
-    int total = 0;
-    {
-        StockList plain;
-        ScreenDevice dev(plain.report);
-        dev.generateAll();
-        total = dev.pageCount();
-    }
+    const int total = stockListLayout().total;
     ASSERT_GT(total, 3);
     TF_Preview w;
     runPreview(w, s.report, [&] {

@@ -69,13 +69,17 @@ void PageSearch::restart(int fromPage, int ordinal)
     schedule();
 }
 
-// Starts over, coming back to the current match's place once its page is searched again.
+// Starts over, coming back to the current match's place once its page is
+// searched again, or going on to where a waiting Next or Previous was headed.
 void PageSearch::restartHere()
 {
-    if (current_ >= 0)
-        restart(pageOf(current_) - 1, indexOnPage(current_));
-    else
+    const Waiting waiting = waiting_;
+    if (current_ < 0)
         restart(fromPage_, fromOrdinal_);
+    else
+        restart(pageOf(current_) - 1, indexOnPage(current_) + (waiting == Waiting::Next ? 1 : 0));
+    if (waiting == Waiting::Last)
+        waiting_ = Waiting::Last;
 }
 
 int PageSearch::pageOf(int match) const
@@ -138,13 +142,12 @@ void PageSearch::settle()
     case Waiting::None:
         return;
     case Waiting::FirstFrom:
-        if (scanned > fromPage_ && found() > before_[size_t(fromPage_)]) {
-            const int first = before_[size_t(fromPage_)];
-            const int onPage = before_[size_t(fromPage_) + 1] - first;
-            select(onPage > 0 ? first + std::min(fromOrdinal_, onPage - 1) : first);
-        } else if (complete_ && found() > 0) {
+        // The first match at or after the place: that page's match of that
+        // rank, else the first one on a later page.
+        if (scanned > fromPage_ && found() > before_[size_t(fromPage_)] + fromOrdinal_)
+            select(before_[size_t(fromPage_)] + fromOrdinal_);
+        else if (complete_ && found() > 0)
             select(0);   // nothing from there on: the search wraps
-        }
         break;
     case Waiting::Next:
         if (found() > current_ + 1)
@@ -153,7 +156,7 @@ void PageSearch::settle()
             select(0);
         break;
     case Waiting::Last:
-        if (complete_)
+        if (complete_ && found() > 0)
             select(found() - 1);
         break;
     }
