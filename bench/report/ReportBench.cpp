@@ -649,7 +649,7 @@ FindTimes timeFind(TF_Preview &w, const QString &query)
 
 void printFind(const char *what, const QString &query, const FindTimes &t)
 {
-    std::printf("%s \"%s\": %d matches; first (page %d) shown after %.1f ms (target < 200); "
+    std::printf("%s \"%s\": %d matches; first (page %d) shown after %.1f ms (target < 200 when on an early page); "
                 "full count after %.0f ms; last (page %d) shown after %.0f ms; window waited at most %.1f ms\n",
                 what, query.toUtf8().constData(), t.found, t.firstPage, t.firstShownMs, t.countMs, t.lastPage,
                 t.lastShownMs, t.longestWaitMs);
