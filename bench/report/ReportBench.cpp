@@ -9,6 +9,13 @@
 //                                            under its product, in four
 //                                            sub-report columns, page N of M
 //   QT_QPA_PLATFORM=offscreen ./report_bench analytic 1000000 /tmp
+//
+// Find in the preview, on the analytic report (1,000,000 labels: about
+// 3,300 pages), through the preview window's find bar:
+//   QT_QPA_PLATFORM=offscreen ./report_bench find [labels]
+#include "forms/F_Preview.h"
+#include "forms/preview/FindBar.h"
+#include "forms/preview/PageViewer.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/MemoryPipeline.h"
 #include "platform/report/PagePainter.h"
@@ -18,13 +25,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <vector>
 #include <fstream>
@@ -567,6 +576,135 @@ int runAnalytic(int labels, const QString &out)
     return 0;
 }
 
+// ---- find in the preview ---------------------------------------------------
+
+using novra::forms::PageSearch;
+using novra::forms::TF_Preview;
+
+// The longest time the event loop went without running, while `busy` holds.
+struct LoopWatch {
+    QTimer tick;
+    QElapsedTimer since;
+    double longestMs = 0;
+    explicit LoopWatch(const std::function<bool()> &busy)
+    {
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [this, busy] {
+            if (busy())
+                longestMs = std::max(longestMs, since.nsecsElapsed() / 1e6);
+            since.restart();
+        });
+        since.start();
+        tick.start();
+    }
+};
+
+struct FindTimes {
+    double firstShownMs = -1;   // the first match's page on screen, marked
+    double lastShownMs = -1;    // the last occurrence on screen (Shift+Enter from the first)
+    double countMs = -1;        // every page searched
+    int found = 0;
+    int firstPage = 0;
+    int lastPage = 0;
+    double longestWaitMs = 0;   // the longest the window went unanswered meanwhile
+};
+
+// Types `query` in the find bar and waits until every page is searched. As
+// soon as the first match shows, Shift+Enter asks for the last occurrence.
+FindTimes timeFind(TF_Preview &w, const QString &query)
+{
+    PageSearch &search = w.Pnl_Localiza->search();
+    FindTimes t;
+    QElapsedTimer clock;
+    // After the find bar's own handler: the viewer already shows the match.
+    QMetaObject::Connection shown = QObject::connect(&search, &PageSearch::currentChanged, [&] {
+        w.ppViewer1->viewport()->repaint();
+        if (t.firstShownMs < 0 && search.current() >= 0) {
+            t.firstShownMs = clock.nsecsElapsed() / 1e6;
+            t.firstPage = w.ppViewer1->absolutePageNo();
+            // Back from the first: the last occurrence, once it is known.
+            QTimer::singleShot(0, [&search] { search.previous(); });
+        } else if (t.firstShownMs >= 0 && t.lastShownMs < 0 && search.complete() && search.current() == search.found() - 1) {
+            t.lastShownMs = clock.nsecsElapsed() / 1e6;
+            t.lastPage = w.ppViewer1->absolutePageNo();
+        }
+    });
+    LoopWatch watch([&] { return search.active() && !search.complete(); });
+    w.Pnl_Localiza->openBar();
+    clock.start();
+    w.Pnl_Localiza->edtLocaliza->setText(query);
+    while (!search.complete() || (t.found > 1 && t.lastShownMs < 0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (search.complete() && t.countMs < 0) {
+            t.countMs = clock.nsecsElapsed() / 1e6;
+            t.found = search.found();
+        }
+        if (clock.elapsed() > 600000)
+            break;
+    }
+    QObject::disconnect(shown);
+    t.longestWaitMs = watch.longestMs;
+    return t;
+}
+
+void printFind(const char *what, const QString &query, const FindTimes &t)
+{
+    std::printf("%s \"%s\": %d matches; first (page %d) shown after %.1f ms (target < 200 when on an early page); "
+                "full count after %.0f ms; last (page %d) shown after %.0f ms; window waited at most %.1f ms\n",
+                what, query.toUtf8().constData(), t.found, t.firstPage, t.firstShownMs, t.countMs, t.lastPage,
+                t.lastShownMs, t.longestWaitMs);
+}
+
+int runFind(int labels)
+{
+    Analytic data(labels);
+    std::printf("find: analytic report, %d labels under %d products\n", labels, int(data.counts.size()));
+    // On every page's title: the first on page 1, the last on the last page.
+    const QString everyPage = QStringLiteral("analitico");
+    // The last label printed: only on the last page.
+    const QString lastLabel = QString::number(10000000 + labels - 1);
+
+    // A report already generated.
+    {
+        Report r;
+        buildAnalytic(r, data);
+        TF_Preview w;
+        QTimer::singleShot(0, &w, [&] {
+            QElapsedTimer gen;
+            gen.start();
+            while (!(w.screenDevice() && w.Executed && !w.screenDevice()->running()))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::printf("generated: %d pages in %.0f ms (%.1f MB kept, %s)\n", w.screenDevice()->pageCount(),
+                        gen.nsecsElapsed() / 1e6, w.screenDevice()->pages().encodedBytes() / 1048576.0,
+                        w.screenDevice()->pages().spilled() ? "in a temporary file" : "in memory");
+            printFind("generated report,", everyPage, timeFind(w, everyPage));
+            w.ppViewer1->firstPage();
+            printFind("generated report,", lastLabel, timeFind(w, lastLabel));
+            w.close();
+        });
+        w.Execute(r);
+    }
+
+    // A report still generating: the search follows the pages as they come.
+    {
+        Report r;
+        buildAnalytic(r, data);
+        TF_Preview w;
+        QTimer::singleShot(0, &w, [&] {
+            while (!(w.screenDevice() && w.screenDevice()->pageCount() > 0))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QElapsedTimer gen;
+            gen.start();
+            QObject::connect(w.screenDevice(), &ScreenDevice::finished,
+                             [&] { std::printf("while generating: the report finished after %.0f ms\n", gen.nsecsElapsed() / 1e6); });
+            printFind("while generating,", everyPage, timeFind(w, everyPage));
+            w.close();
+        });
+        w.Execute(r);
+    }
+    return 0;
+}
+
 int runStock(int rows, const QString &out)
 {
     std::printf("rows: %d\n", rows);
@@ -622,7 +760,9 @@ int runStock(int rows, const QString &out)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "find") == 0)
+        return runFind(argc > 2 ? std::atoi(argv[2]) : 1000000);
     if (argc > 1 && std::strcmp(argv[1], "analytic") == 0) {
         const int labels = argc > 2 ? std::atoi(argv[2]) : 1000000;
         const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::tempPath();

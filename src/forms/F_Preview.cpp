@@ -1,6 +1,7 @@
 #include "forms/F_Preview.h"
 
 #include "forms/NumEdit.h"
+#include "forms/preview/FindBar.h"
 #include "forms/preview/PageViewer.h"
 #include "forms/preview/PreviewIcons.h"
 #include "platform/report/PrinterDevice.h"
@@ -136,6 +137,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     ppViewer1 = new PageViewer(this);
     root->addWidget(ppViewer1, 1);
 
+    Pnl_Localiza = new FindBar(ppViewer1, this);
+    root->addWidget(Pnl_Localiza);
+
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(15);
@@ -158,6 +162,7 @@ TF_Preview::~TF_Preview()
         device_->cancel();
     // The viewer must not outlive its device's signals in a half-destroyed state.
     ppViewer1->setDevice(nullptr);
+    Pnl_Localiza->setDevice(nullptr);
 }
 
 void TF_Preview::buildToolBar()
@@ -229,11 +234,16 @@ void TF_Preview::buildToolBar()
     groups->addWidget(Panel2);
     groups->addWidget(Panel3);
 
+    B_Localiza = bigButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("Localizar"),
+                           QStringLiteral("Localizar um texto no relatório (Ctrl+F)"), icons::findIcon());
+
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
     row->addSpacing(2);
     row->addWidget(ToolButton7);
     row->addWidget(Panel4);
+    row->addSpacing(4);
+    row->addWidget(B_Localiza);
     row->addStretch(1);
 
     // The page box is the first control that takes the focus.
@@ -265,6 +275,12 @@ void TF_Preview::buildPopupMenu()
     Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     N3 = separator(QStringLiteral("N3"));
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+
+    Localizar1 = new QAction(QStringLiteral("Localizar"), this);
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Localizar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Localizar1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Localizar1);
 }
 
 void TF_Preview::wireEvents()
@@ -285,6 +301,10 @@ void TF_Preview::wireEvents()
     connectGuarded(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(); });
     connectGuarded(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(); });
     connectGuarded(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
+    connectGuarded(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
+    connectGuarded(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(); });
+    // Closing the find bar gives the keys back to the page box.
+    connectGuarded(Pnl_Localiza, &FindBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connectGuarded(this, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -302,6 +322,7 @@ int TF_Preview::Execute(report::Report &Report)
         runGuarded(this, [&] { std::rethrow_exception(error); });
     };
     ppViewer1->setDevice(device_.get());
+    Pnl_Localiza->setDevice(device_.get());
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
 }
@@ -489,5 +510,6 @@ void TF_Preview::Imprime1Click() { B_Imprime->click(); }
 void TF_Preview::Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
 void TF_Preview::Zoom1Click() { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
 void TF_Preview::Sair1Click() { B_Sair->click(); }
+void TF_Preview::B_LocalizaClick() { Pnl_Localiza->openBar(); }
 
 } // namespace novra::forms

@@ -27,6 +27,7 @@ class ScreenDevice;
 
 namespace novra::forms {
 
+class FindBar;
 class PageViewer;
 class TNumEdit;
 
@@ -67,6 +68,8 @@ public:
     QLabel *Label3 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
     PageViewer *ppViewer1 = nullptr;
+    QToolButton *B_Localiza = nullptr;   // opens the find bar
+    FindBar *Pnl_Localiza = nullptr;      // between the pages and the status strip
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -76,6 +79,7 @@ public:
     QAction *Zoom1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
+    QAction *Localizar1 = nullptr;       // Ctrl+F; in the window, not in the menu
 
     // Event handlers.
     void FormShow();
@@ -95,6 +99,7 @@ public:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
+    void B_LocalizaClick();
 
 protected:
     void showEvent(QShowEvent *e) override;

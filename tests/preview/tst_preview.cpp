@@ -8,6 +8,7 @@
 #include "platform/report/ScreenDevice.h"
 #include "platform/ui/EventGuard.h"
 
+#include "PreviewRun.h"
 #include "QtPrinters.h"
 #include "SampleReport.h"
 
@@ -39,38 +40,15 @@
 using novra::forms::PageViewer;
 using novra::forms::TF_Preview;
 using novra::forms::TNumEdit;
+using preview_test::runPreview;
 using preview_test::SampleReport;
+using preview_test::waitFinished;
 
 namespace {
 
-// Runs body inside the modal loop of Execute, once the window shows and has
-// started generating. The window is closed afterwards whatever body did, so
-// a failed check never leaves it open.
-int runPreview(TF_Preview &w, novra::report::Report &report, const std::function<void()> &body)
-{
-    bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
-        ran = true;
-        if (QTest::qWaitFor([&] { return w.isVisible() && w.Executed && w.isActiveWindow(); }, 10000))
-            body();
-        else
-            ADD_FAILURE() << "the preview did not open and start generating";
-        if (w.isVisible())
-            w.close();
-    });
-    const int rc = w.Execute(report);
-    EXPECT_TRUE(ran);
-    return rc;
-}
-
 int runPreview(TF_Preview &w, SampleReport &s, const std::function<void()> &body)
 {
-    return runPreview(w, s.report, body);
-}
-
-bool waitFinished(TF_Preview &w)
-{
-    return QTest::qWaitFor([&] { return w.screenDevice() && !w.screenDevice()->running(); }, 60000);
+    return preview_test::runPreview(w, s.report, body);
 }
 
 QScrollBar *vbar(TF_Preview &w) { return w.ppViewer1->verticalScrollBar(); }

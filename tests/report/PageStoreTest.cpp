@@ -89,6 +89,15 @@ TEST(PageStore, GivesBackEveryItemInMemoryAndFromItsFile)
             expectSame(store.page(n - 1), samplePage(n, logo));
             EXPECT_EQ(store.pageSizeMm(n - 1), QSizeF(297, 210));
         }
+        // A search reads only the texts, and leaves the viewer's page alone.
+        const Page &shown = store.page(1);
+        Page texts;
+        store.readTexts(16, texts);
+        Page onlyTexts = samplePage(17, logo);
+        std::erase_if(onlyTexts.items, [](const PageItem &item) { return !std::holds_alternative<TextItem>(item); });
+        ASSERT_EQ(onlyTexts.items.size(), 3u);
+        expectSame(texts, onlyTexts);
+        expectSame(shown, samplePage(2, logo));
         store.addPage(samplePage(41, logo));
         expectSame(store.page(40), samplePage(41, logo));
         expectSame(store.page(0), samplePage(1, logo));

@@ -278,10 +278,63 @@ bool PageViewer::atBottom() const
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
 }
 
+void PageViewer::setHighlights(int page, std::vector<QRectF> boxesMm, int current)
+{
+    highlightPage_ = page;
+    highlights_ = std::move(boxesMm);
+    currentHighlight_ = current >= 0 && current < int(highlights_.size()) ? current : -1;
+    viewport()->update();
+}
+
+void PageViewer::clearHighlights()
+{
+    setHighlights(0, {}, -1);
+}
+
+void PageViewer::ensureVisible(const QRectF &boxMm)
+{
+    // Where the box lies with nothing scrolled; centred when it is out of view.
+    const double ppm = pixelsPerMm();
+    const QRect r = pageRect();
+    const QRectF box(r.left() + horizontalScrollBar()->value() + boxMm.left() * ppm,
+                     r.top() + verticalScrollBar()->value() + boxMm.top() * ppm, boxMm.width() * ppm,
+                     boxMm.height() * ppm);
+    auto follow = [](QScrollBar *bar, double from, double to, int visible) {
+        if (from < bar->value() || to > bar->value() + visible)
+            bar->setValue(int(std::lround((from + to - visible) / 2)));
+    };
+    follow(verticalScrollBar(), box.top(), box.bottom(), viewport()->height());
+    if (horizontalScrollBar()->maximum() > 0)
+        follow(horizontalScrollBar(), box.left(), box.right(), viewport()->width());
+}
+
 void PageViewer::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     updateScrollBars();
+}
+
+void PageViewer::paintHighlights(QPainter &p, const QRect &pageOnScreen)
+{
+    // Multiplied over the page, so the text stays readable under the colour.
+    const double ppm = pixelsPerMm();
+    auto onScreen = [&](const QRectF &mm) {
+        return QRectF(pageOnScreen.left() + mm.left() * ppm, pageOnScreen.top() + mm.top() * ppm, mm.width() * ppm,
+                      mm.height() * ppm)
+            .adjusted(-1, 0, 1, 0);
+    };
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < int(highlights_.size()); ++i)
+        p.fillRect(onScreen(highlights_[size_t(i)]), i == currentHighlight_ ? QColor(255, 150, 30) : QColor(255, 240, 90));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (currentHighlight_ >= 0) {
+        p.setPen(QPen(QColor(200, 80, 0), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(onScreen(highlights_[size_t(currentHighlight_)]).adjusted(-1, -1, 1, 1));
+    }
+    p.restore();
 }
 
 void PageViewer::paintEvent(QPaintEvent *)
@@ -301,6 +354,8 @@ void PageViewer::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         report::paintPage(p, device_->page(page_ - 1), pixelsPerMm(), r.topLeft(), device_->totalPages());
+        if (highlightPage_ == page_)
+            paintHighlights(p, r);
         p.restore();
     });
 }

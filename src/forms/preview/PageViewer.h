@@ -4,9 +4,14 @@
 // while it is still generating (the first page shows as soon as it exists).
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
+#include <vector>
+
 #include "platform/report/ScreenDevice.h"
+
+class QPainter;
 
 namespace novra::forms {
 
@@ -47,6 +52,16 @@ public:
     bool atTop() const;
     bool atBottom() const;
 
+    // Boxes (mm) marked over page `page` (1-based) whenever it is shown;
+    // the one at `current` (-1: none) stands out. Found text, for instance.
+    void setHighlights(int page, std::vector<QRectF> boxesMm, int current);
+    void clearHighlights();
+    int highlightedPage() const { return highlightPage_; }
+    const std::vector<QRectF> &highlights() const { return highlights_; }
+    int currentHighlight() const { return currentHighlight_; }
+    // Scrolls the shown page so that a box (mm) on it is in view.
+    void ensureVisible(const QRectF &boxMm);
+
 signals:
     void pageChanged(int page);
     void statusChanged(const QString &text);
@@ -63,6 +78,7 @@ private:
     void updateStatus();
     void setStatus(const QString &text);
     void updateScrollBars();
+    void paintHighlights(QPainter &p, const QRect &pageOnScreen);
     QSizeF pageSizeMm() const;
     double screenPixelsPerMm() const;
 
@@ -73,6 +89,9 @@ private:
     int zoomPercentage_ = 100;
     QString status_;
     QString deviceStatus_;
+    int highlightPage_ = 0;
+    std::vector<QRectF> highlights_;
+    int currentHighlight_ = -1;
 };
 
 } // namespace novra::forms

@@ -118,6 +118,21 @@ QIcon printIcon()
     });
 }
 
+QIcon findIcon()
+{
+    return drawn(24, [](QPainter &p, double s) {
+        // A magnifying glass over a line of text.
+        p.setPen(QPen(kNavy, 1));
+        for (double y : {0.2, 0.32})
+            p.drawLine(QPointF(s * 0.08, s * y), QPointF(s * 0.5, s * y));
+        p.setPen(QPen(QColor(70, 70, 80), s * 0.13, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.62, s * 0.62), QPointF(s * 0.9, s * 0.9));
+        p.setPen(QPen(QColor(40, 40, 50), s * 0.08));
+        p.setBrush(QColor(190, 220, 250, 200));
+        p.drawEllipse(QPointF(s * 0.45, s * 0.45), s * 0.25, s * 0.25);
+    });
+}
+
 QIcon firstPageIcon() { return arrow(false, true); }
 QIcon priorPageIcon() { return arrow(false, false); }
 QIcon nextPageIcon() { return arrow(true, false); }

@@ -7,6 +7,7 @@ namespace novra::forms::icons {
 
 QIcon exitIcon();
 QIcon printIcon();
+QIcon findIcon();
 QIcon firstPageIcon();
 QIcon priorPageIcon();
 QIcon nextPageIcon();

@@ -57,6 +57,15 @@ QString fitText(const QString &text, const QFontMetricsF &fm, double width, HAli
     return piece(lo);
 }
 
+QString displayText(const TextItem &t, int pageCount)
+{
+    if (t.dynamic == TextItem::Dynamic::None)
+        return t.text;
+    const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
+    const QString text = t.dynamic == TextItem::Dynamic::PageCount ? count : t.text.arg(count);
+    return fitText(text, QFontMetricsF(resolveFont(*t.font)), t.rect.width() * kUnitsPerMm, t.align);
+}
+
 namespace {
 
 QRectF toUnits(const QRectF &mm)
@@ -86,12 +95,7 @@ struct ItemPainter {
             p.setPen(t.font->color);
             lastFont = t.font;
         }
-        QString text = t.text;
-        const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
-        if (t.dynamic != TextItem::Dynamic::None) {
-            text = t.dynamic == TextItem::Dynamic::PageCount ? count : t.text.arg(count);
-            text = fitText(text, QFontMetricsF(resolveFont(*t.font)), t.rect.width() * kUnitsPerMm, t.align);
-        }
+        const QString text = displayText(t, pageCount);
         int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
         flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(toUnits(t.rect), flags, text);

@@ -33,6 +33,10 @@ QFont resolveFont(const FontSpec &fontSpec);
 // end of a right-aligned one, the middle of a centred one.
 QString fitText(const QString &text, const QFontMetricsF &metrics, double width, HAlign align);
 
+// The text as drawn: page-count variables filled in (pageCount 0 = not
+// known yet, "?") and cut to the box. What a search of the pages matches.
+QString displayText(const TextItem &t, int pageCount);
+
 // pixelsPerMm: device pixels per millimetre; origin: where the paper's
 // top-left corner goes, in device pixels; pageCount: total pages for the
 // page-count system variables (0 = not known yet, prints "?").

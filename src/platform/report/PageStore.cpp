@@ -146,10 +146,10 @@ void PageStore::encode(const Page &page, QByteArray &out)
     }
 }
 
-void PageStore::decode(const char *data, qint64 size, Page &out) const
+void PageStore::decode(const char *data, qint64 size, Page &out, bool textsOnly) const
 {
     Reader r{data};
-    out = Page{};
+    out.items.clear();   // keeps its capacity for the next page
     out.number = r.get<qint32>();
     out.orientation = Orientation(r.get<quint8>());
     const quint32 n = r.get<quint32>();
@@ -172,7 +172,8 @@ void PageStore::decode(const char *data, qint64 size, Page &out) const
             l.to = r.point();
             l.widthMm = r.get<float>();
             l.color = QColor::fromRgba(r.get<quint32>());
-            out.items.emplace_back(l);
+            if (!textsOnly)
+                out.items.emplace_back(l);
             break;
         }
         case ShapeTag: {
@@ -185,21 +186,26 @@ void PageStore::decode(const char *data, qint64 size, Page &out) const
             const QRgb brush = r.get<quint32>();
             if (filled)
                 s.brushColor = QColor::fromRgba(brush);
-            out.items.emplace_back(s);
+            if (!textsOnly)
+                out.items.emplace_back(s);
             break;
         }
         case ImageTag: {
             ImageItem i;
             i.rect = r.rect();
-            i.image = images_[r.get<quint32>()];
-            out.items.emplace_back(std::move(i));
+            const quint32 image = r.get<quint32>();
+            if (!textsOnly) {
+                i.image = images_[image];
+                out.items.emplace_back(std::move(i));
+            }
             break;
         }
         case CheckBoxTag: {
             CheckBoxItem c;
             c.rect = r.rect();
             c.checked = r.get<quint8>();
-            out.items.emplace_back(c);
+            if (!textsOnly)
+                out.items.emplace_back(c);
             break;
         }
         }
@@ -235,23 +241,34 @@ void PageStore::addPage(Page &&page)
     entries_.push_back(entry);
 }
 
-const Page &PageStore::page(int index) const
+void PageStore::read(int index, Page &out, bool textsOnly) const
 {
-    if (index == cachedIndex_)
-        return cached_;
     const Entry &e = entries_.at(size_t(index));
     if (file_) {
         readBuffer_.resize(e.size);
         if (!file_->seek(e.offset) || file_->read(readBuffer_.data(), e.size) != e.size)
             throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo temporário das páginas: %1")
                                          .arg(file_->errorString()).toStdString());
-        decode(readBuffer_.constData(), e.size, cached_);
+        decode(readBuffer_.constData(), e.size, out, textsOnly);
     } else {
-        decode(memory_.constData() + e.offset, e.size, cached_);
+        decode(memory_.constData() + e.offset, e.size, out, textsOnly);
     }
-    cached_.sizeMm = e.sizeMm;
+    out.sizeMm = e.sizeMm;
+}
+
+const Page &PageStore::page(int index) const
+{
+    if (index == cachedIndex_)
+        return cached_;
+    cachedIndex_ = -1;
+    read(index, cached_, false);
     cachedIndex_ = index;
     return cached_;
+}
+
+void PageStore::readTexts(int index, Page &out) const
+{
+    read(index, out, true);
 }
 
 QSizeF PageStore::pageSizeMm(int index) const

@@ -36,6 +36,9 @@ public:
     int count() const { return int(entries_.size()); }
     // Decoded page (0-based); the reference stays valid until the next call.
     const Page &page(int index) const;
+    // Only the texts of a page (0-based), into out; leaves page()'s copy alone,
+    // so a search running through the pages does not disturb the viewer.
+    void readTexts(int index, Page &out) const;
     QSizeF pageSizeMm(int index) const;
 
     qint64 encodedBytes() const { return end_; }
@@ -48,7 +51,8 @@ private:
         QSizeF sizeMm;
     };
     void encode(const Page &page, QByteArray &out);
-    void decode(const char *data, qint64 size, Page &out) const;
+    void decode(const char *data, qint64 size, Page &out, bool textsOnly) const;
+    void read(int index, Page &out, bool textsOnly) const;
     void append(const QByteArray &bytes);
 
     qint64 memoryLimit_;
