@@ -5,6 +5,7 @@
 #include "XlsxReader.h"
 #include "forms/F_Print_Form5.h"
 #include "forms/F_RelatorioExportar.h"
+#include "forms/export/XlsxWorkbook.h"
 #include "platform/db/Database.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
@@ -239,6 +240,33 @@ TEST_F(ExportTest, Excel2FailuresShowTheirMessageAndLeaveNoFile)
         EXPECT_TRUE(answer.last().text.contains(QString::fromUtf8(c.cause))) << qPrintable(answer.last().text);
         EXPECT_EQ(filesIn(dir.path()), QStringList({"pasta.xlsx"}));
     }
+}
+
+// Past the sheet's rows or a cell's text length the writer says which limit
+// it met; a workbook abandoned before it is saved leaves the earlier file.
+TEST_F(ExportTest, WorkbookPastItsLimitsFailsAndLeavesTheEarlierFile)
+{
+    const auto messageOf = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("<no error>");
+    };
+    const QString target = path(QStringLiteral("limite.xlsx"));
+    writeFile(target, "yesterday");
+    {
+        novra::forms::XlsxWorkbook book(target);
+        const int sheet = book.addSheet(QStringLiteral("Relatório"));
+        book.writeText(sheet, 0, 0, QString(32767, QLatin1Char('x')));
+        EXPECT_TRUE(messageOf([&] { book.writeText(sheet, 1, 0, QString(32768, QLatin1Char('x'))); })
+                        .contains(QStringLiteral("32.767 caracteres")));
+        EXPECT_TRUE(messageOf([&] { book.writeNumber(sheet, 1048576, 0, 1); }).contains(QStringLiteral("1.048.576 linhas")));
+        EXPECT_TRUE(messageOf([&] { book.writeNumber(sheet, 2, 16384, 1); }).contains(QStringLiteral("16.384 colunas")));
+    }
+    EXPECT_EQ(contentOf(target), QByteArray("yesterday"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList({"limite.xlsx"}));
 }
 
 // exportar_excel types a cell by what its text reads as: numbers in the
