@@ -334,7 +334,10 @@ int BatchRunner::run(const BatchJob &job)
     // The module prints into a file of this run only; a signal removes it and
     // the module's own temporary file.
     QString spool;
-    int spoolSlots[2] = {-1, -1};
+    int spoolSlots[3] = {-1, -1, -1};
+    // The module writes the workbook beside it first; a signal removes that file too.
+    if (!job.xlsxFile.isEmpty())
+        spoolSlots[2] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(job.xlsxFile, QCoreApplication::applicationPid()));
     if (!job.pdfFile.isEmpty() || !job.xlsxFile.isEmpty()) {
         // A data-only job prints into a file it then drops, never on paper.
         spool = job.pdfFile.isEmpty()
