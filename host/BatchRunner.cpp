@@ -121,10 +121,13 @@ QString BatchRunner::checkJob(const BatchJob &job, const QString &plantFile)
         return QStringLiteral("Formato de imagem desconhecido: %1 (use, por exemplo, .png)").arg(printable(job.screenshotFile));
     if (!job.pdfFile.isEmpty() && !job.screenshotFile.isEmpty() && sameFile(job.pdfFile, job.screenshotFile))
         return QStringLiteral("O PDF e a imagem não podem ir para o mesmo arquivo: %1").arg(printable(job.pdfFile));
+    for (const QString &other : {job.pdfFile, job.screenshotFile})
+        if (!job.xlsxFile.isEmpty() && !other.isEmpty() && sameFile(job.xlsxFile, other))
+            return QStringLiteral("A planilha não pode ir para o mesmo arquivo que o PDF ou a imagem: %1").arg(printable(job.xlsxFile));
     // Writing over the plant, its journal or its role password file would destroy them.
     const QStringList plantFiles = plantFile.isEmpty() ? QStringList() : QStringList{plantFile, plantFile + QStringLiteral(".role"), plantFile + QStringLiteral("-journal"),
                                     plantFile + QStringLiteral("-wal"), plantFile + QStringLiteral("-shm")};
-    for (const QString &output : {job.pdfFile, job.screenshotFile}) {
+    for (const QString &output : {job.pdfFile, job.screenshotFile, job.xlsxFile}) {
         if (output.isEmpty())
             continue;
         for (const QString &p : plantFiles)
@@ -268,6 +271,20 @@ bool BatchRunner::deliverPdf(const QString &spool, const QString &target)
     return true;
 }
 
+void BatchRunner::writeMainQuery(QWidget *form, const QString &target)
+{
+    // The module is loaded, not linked: the form's published method is
+    // reached through Qt's meta-object system.
+    QString error;
+    if (!QMetaObject::invokeMethod(form, "exportarConsultaPrincipal", Qt::DirectConnection, Q_RETURN_ARG(QString, error),
+                                   Q_ARG(QString, QFileInfo(target).absoluteFilePath())))
+        error = QStringLiteral("O formulário do relatório não exporta os seus dados.");
+    if (!error.isEmpty()) {
+        failed_ = true;
+        messages_ << error;
+    }
+}
+
 int BatchRunner::run(const BatchJob &job)
 {
     if (const QString problem = checkJob(job, QString()); !problem.isEmpty()) {
@@ -317,9 +334,15 @@ int BatchRunner::run(const BatchJob &job)
     // The module prints into a file of this run only; a signal removes it and
     // the module's own temporary file.
     QString spool;
-    int spoolSlots[2] = {-1, -1};
-    if (!job.pdfFile.isEmpty()) {
-        spool = spoolFor(job.pdfFile);
+    int spoolSlots[3] = {-1, -1, -1};
+    // The module writes the workbook beside it first; a signal removes that file too.
+    if (!job.xlsxFile.isEmpty())
+        spoolSlots[2] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(job.xlsxFile, QCoreApplication::applicationPid()));
+    if (!job.pdfFile.isEmpty() || !job.xlsxFile.isEmpty()) {
+        // A data-only job prints into a file it then drops, never on paper.
+        spool = job.pdfFile.isEmpty()
+            ? QDir(QDir::tempPath()).filePath(QStringLiteral("novra-batch-%1.pdf").arg(QCoreApplication::applicationPid()))
+            : spoolFor(job.pdfFile);
         QFile::remove(spool);
         spoolSlots[0] = io::cleanup::add(spool);
         spoolSlots[1] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(spool, QCoreApplication::applicationPid()));
@@ -330,6 +353,8 @@ int BatchRunner::run(const BatchJob &job)
     QApplication::processEvents();
     answerModalWindows();
     qApp->setProperty("novraPrintToFile", QVariant());
+    if (!failed_ && !job.xlsxFile.isEmpty())
+        writeMainQuery(form, job.xlsxFile);
     form->close();
 
     int status = BatchOk;
@@ -338,10 +363,10 @@ int BatchRunner::run(const BatchJob &job)
     } else if (!job.screenshotFile.isEmpty() && !screenshotTaken_) {
         messages_ << QStringLiteral("Nenhuma visualização apareceu; nada foi gravado em %1").arg(printable(job.screenshotFile));
         status = BatchFailed;
-    } else if (!spool.isEmpty() && !QFileInfo(spool).isFile()) {
+    } else if (!job.pdfFile.isEmpty() && !QFileInfo(spool).isFile()) {
         messages_ << QStringLiteral("Nenhuma página foi impressa em %1").arg(printable(job.pdfFile));
         status = BatchFailed;
-    } else if (!spool.isEmpty() && !deliverPdf(spool, job.pdfFile)) {
+    } else if (!job.pdfFile.isEmpty() && !deliverPdf(spool, job.pdfFile)) {
         status = BatchFailed;
     }
     if (!spool.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one report with no user: opens the report form, sets its controls by
-// component name, presses a button, and sends printer output to a PDF file.
+// component name, presses a button, sends printer output to a PDF file and
+// the rows of the report's main query to an xlsx file.
 // Any message box or dialog that opens meanwhile is answered and reported.
 //
 // Every output is this run's and complete, or the run fails: the module
@@ -22,6 +23,7 @@ struct BatchJob {
     QString button = QStringLiteral("B_Imprime");
     QString pdfFile;            // printer output goes here when set
     QString screenshotFile;     // a preview window is grabbed to this image file when set
+    QString xlsxFile;           // the rows of the report's main query go here when set
 };
 
 // Exit statuses of the batch mode.
@@ -55,6 +57,7 @@ private:
     void answerModalWindows();
     void saveScreenshot(QWidget *preview);
     bool deliverPdf(const QString &spool, const QString &target);
+    void writeMainQuery(QWidget *form, const QString &target);
     std::function<void(const QString &)> openReport_;
     QStringList messages_;
     QString screenshotFile_;

@@ -96,10 +96,11 @@ int hostMain(int argc, char **argv)
     const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("Set a control of the report form (repeatable)."), QStringLiteral("name=value"));
     const QCommandLineOption clickOpt(QStringLiteral("click"), QStringLiteral("Button to press (default B_Imprime)."), QStringLiteral("name"), QStringLiteral("B_Imprime"));
     const QCommandLineOption pdfOpt(QStringLiteral("pdf"), QStringLiteral("Send printer output to this PDF file."), QStringLiteral("file"));
+    const QCommandLineOption xlsxOpt(QStringLiteral("xlsx"), QStringLiteral("Write the rows of the report's main query to this xlsx file."), QStringLiteral("file"));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Grab the preview window to this image file (.png, .jpg, ...)."), QStringLiteral("file"));
     const QCommandLineOption openOpt(QStringLiteral("open"), QStringLiteral("Open a report form at start: est03, est024, est03-modal, est024-modal."), QStringLiteral("report"));
     const QCommandLineOption exitOpt(QStringLiteral("exit-after"), QStringLiteral("Quit after this many milliseconds, whatever window is open (smoke tests)."), QStringLiteral("ms"));
-    parser.addOptions({helpOpt, dbOpt, createOpt, userOpt, companyOpt, languageOpt, moduleOpt, labelsOpt, batchOpt, setOpt, clickOpt, pdfOpt, shotOpt, openOpt, exitOpt});
+    parser.addOptions({helpOpt, dbOpt, createOpt, userOpt, companyOpt, languageOpt, moduleOpt, labelsOpt, batchOpt, setOpt, clickOpt, pdfOpt, xlsxOpt, shotOpt, openOpt, exitOpt});
     const QString program = executableName(argv);
     if (!parser.parse(arguments)) {
         printError(QStringLiteral("%1: %2\nUse --help to see the options.").arg(program, printable(parser.errorText())));
@@ -151,6 +152,7 @@ int hostMain(int argc, char **argv)
         job.button = parser.value(clickOpt);
         job.pdfFile = parser.value(pdfOpt);
         job.screenshotFile = parser.value(shotOpt);
+        job.xlsxFile = parser.value(xlsxOpt);
     }
     options.createDemo = parser.isSet(createOpt);
 

@@ -13,6 +13,7 @@
 // Find in the preview, on the analytic report (1,000,000 labels: about
 // 3,300 pages), through the preview window's find bar:
 //   QT_QPA_PLATFORM=offscreen ./report_bench find [labels]
+#include "PeakMemory.h"
 #include "forms/F_Preview.h"
 #include "forms/preview/FindBar.h"
 #include "forms/preview/PageViewer.h"
@@ -48,26 +49,9 @@ constexpr int kRowsPerGroup = 40;
 constexpr int kLabelsPerGroup = 8;
 constexpr double kRow = 4.5;
 
-long statusKb(const char *key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string k(key);
-    while (std::getline(in, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stol(line.substr(k.size()));
-    return -1;
-}
-
-long peakKb() { return statusKb("VmHWM:"); }
-
-// Starts the peak over from the current resident size; false when the
-// kernel refuses (the peaks printed are then the process-wide peak).
-bool resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return peakKb() <= statusKb("VmRSS:") + 1024;
-}
+using novra::bench::peakKb;
+using novra::bench::resetPeak;
+using novra::bench::statusKb;
 
 // Rows: GRUPO, PRODUTO, CAIXAS, PESO. The label pipeline is filled per group.
 struct Data {

@@ -15,6 +15,9 @@
 
 class QFrame;
 
+namespace novra::db {
+class Query;
+}
 namespace novra::report {
 class Report;
 }
@@ -61,6 +64,25 @@ public:
     virtual void B_ConfiguraClick(QObject *Sender);
     // Shows the report in a new preview window, released afterwards.
     void Preview(report::Report &Report);
+
+    // Export (export/PrintFormExport.cpp). exportar_relatorio opens the
+    // export dialog; exportar_excel2 writes the query's rows typed by field
+    // type and offers to open the workbook; exportar_excel writes the first
+    // NumeroTotalColunas fields (0 = all), typed by what their texts read as;
+    // exportar_pdf prints the report to a PDF file. Failures of exportar_pdf
+    // and exportar_excel go to the caller.
+    void exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio, int NumeroTotalColunas);
+    void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
+    void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
+    void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    // Opens the file in a spreadsheet application without waiting for it.
+    void AbrePlanilha(const QString &caminho);
+
+    // The query whose rows a run's report prints; none unless the form says.
+    virtual db::Query *consultaPrincipal() { return nullptr; }
+    // Writes the main query's rows as exportar_excel2 does, with no
+    // questions (the host's batch mode); returns the error, empty on success.
+    Q_INVOKABLE QString exportarConsultaPrincipal(const QString &caminho);
 
     bool runGuardInstalled() const { return guardInstalled_; }
 

@@ -2,9 +2,11 @@
 // terminal, the smoke option, and the batch mode under faults. For every run:
 // the exit status, the message, and what the requested file name holds
 // afterwards (the earlier file untouched, this run's complete file, or nothing).
+#include "XlsxReader.h"
 #include "plantdb/PlantDb.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +283,66 @@ TEST_F(BatchMode, PrintedOutputIsThisRunsCompleteFile)
     EXPECT_TRUE(full.err.contains(QStringLiteral("/dev/full"))) << qPrintable(full.err);
 }
 
+// --xlsx writes the rows behind the report: EST024's main statement, one row
+// per slaughter date of the job's range. With --pdf both files are this
+// run's; alone it prints nothing anywhere; a workbook that cannot be written
+// fails the run and the PDF stays as it was.
+TEST_F(BatchMode, MainQueryGoesToXlsx)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("xlsx-XXXXXX")));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("dados do relatório.xlsx"));
+    const HostRun r = host(printJob(plant_, pdf, {"--xlsx", xlsx}));
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(isCompletePdf(contentOf(pdf)));
+    const XlsxBook book = readXlsx(xlsx);
+    ASSERT_TRUE(book.error.isEmpty()) << qPrintable(book.error);
+    EXPECT_EQ(book.names(), QStringList({"Relatório", "Sheet2"}));
+    const XlsxSheet &s = book.sheets.at(0);
+    ASSERT_GE(s.rowCount(), 2) << "the showcase range has slaughter";
+    const QJsonArray header = s.rows.at(0).toArray();
+    int dataAbate = -1, dataBase = -1;
+    for (int c = 0; c < header.size(); ++c) {
+        const QString name = header.at(c).toObject().value(QStringLiteral("v")).toString();
+        if (name == QLatin1String("DATA_ABATE"))
+            dataAbate = c;
+        if (name == QLatin1String("P_DATA_BASE"))
+            dataBase = c;
+    }
+    ASSERT_GE(dataAbate, 0);
+    ASSERT_GE(dataBase, 0);
+    const QDate epoch(1899, 12, 30);
+    for (int row = 1; row < s.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const XlsxCell slaughter = s.cell(row, dataAbate);
+        EXPECT_EQ(slaughter.type, QStringLiteral("d"));
+        EXPECT_GE(slaughter.serial, epoch.daysTo(QDate(2026, 11, 24)));
+        EXPECT_LE(slaughter.serial, epoch.daysTo(QDate(2026, 11, 25)));
+        EXPECT_EQ(s.cell(row, dataBase).serial, epoch.daysTo(QDate(2026, 11, 26)));
+    }
+    EXPECT_EQ(strayFiles(dir.path(), {"out.pdf", "dados do relatório.xlsx"}), QStringList());
+
+    // the data alone
+    QTemporaryDir alone(dir_->filePath(QStringLiteral("xlsx-XXXXXX")));
+    const QStringList dataOnly = QStringList{"--db", plant_, "--module", modulePath(), "--batch", "est024"} + kShowcase
+        + QStringList{"--xlsx", alone.filePath(QStringLiteral("dados.xlsx"))};
+    const HostRun d = host(dataOnly);
+    EXPECT_EQ(d.exitCode, 0) << qPrintable(d.err);
+    EXPECT_EQ(readXlsx(alone.filePath(QStringLiteral("dados.xlsx"))).sheets.size(), 2u);
+    EXPECT_EQ(strayFiles(alone.path(), {"dados.xlsx"}), QStringList());
+
+    // a workbook in a folder that does not exist
+    QFile previous(pdf);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write(kPrevious);
+    previous.close();
+    const HostRun f = host(printJob(plant_, pdf, {"--xlsx", dir.filePath(QStringLiteral("missing/dados.xlsx"))}));
+    EXPECT_EQ(f.exitCode, 3) << qPrintable(f.err);
+    EXPECT_TRUE(f.err.contains(QStringLiteral("Não foi possível gravar o arquivo"))) << qPrintable(f.err);
+    EXPECT_EQ(contentOf(pdf), kPrevious);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
 // Outputs that would destroy the plant, and screenshots that cannot be
 // written, are refused before anything is touched.
 TEST_F(BatchMode, RefusedOutputsTouchNothing)
@@ -309,6 +371,9 @@ TEST_F(BatchMode, RefusedOutputsTouchNothing)
         {printJob(plant, plant + QStringLiteral(".role")), 2, "é um arquivo do banco da planta"},
         {printJob(plant, link), 2, "é um arquivo do banco da planta"},
         {printJob(plant, dir.filePath(QStringLiteral("."))), 2, "é uma pasta"},
+        {printJob(plant, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", plant}), 2, "é um arquivo do banco da planta"},
+        {printJob(plant, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", dir.filePath(QStringLiteral("out.pdf"))}), 2,
+         "A planilha não pode ir para o mesmo arquivo"},
         {preview + QStringList{"--screenshot", plant}, 2, "Formato de imagem desconhecido"},
         {preview + QStringList{"--screenshot", text}, 2, "Formato de imagem desconhecido"},
         {preview + QStringList{"--screenshot", dir.filePath(QStringLiteral("missing/shot.png"))}, 3, "Não foi possível gravar o arquivo"},

@@ -53,6 +53,8 @@ public:
     void B_VisualizaClick(QObject *Sender) override;
     void ppRelatorioBeforePrint(novra::report::Report &report);
     void ppGroupFooterBand1BeforePrint(novra::report::Band &band);
+    // The rows the report prints, one per slaughter date and piece type.
+    novra::db::Query *consultaPrincipal() override { return &Q_Relatorio; }
 
 private:
     void buildFilters();
