@@ -2,6 +2,8 @@
 
 #include "platform/report/DataPipeline.h"
 
+#include <algorithm>
+
 namespace novra::est03::parts {
 
 FontSpec textFont()
@@ -220,7 +222,12 @@ void addSummary(Report &r, const ColumnTable &table, const QString &caption)
     s.name = QStringLiteral("ppSummaryBand");
     s.heightMm = kRow + 2.5;
     addRule(s, QStringLiteral("lnTotalGeral"), 0.5, printableWidth(r));
-    addLabel(s, QStringLiteral("lblTotalGeral"), caption, QRectF(0, 1.1, 40, kRow), boldFont());
+    // The caption takes the room left of the first total.
+    double room = printableWidth(r);
+    for (const Column &c : table.columns())
+        if (c.totals.has(TotalRow::Summary))
+            room = std::min(room, c.x);
+    addLabel(s, QStringLiteral("lblTotalGeral"), caption, QRectF(0, 1.1, std::min(40.0, room - 0.5), kRow), boldFont());
     table.addTotals(s, QStringLiteral("sumTotal"), TotalRow::Summary, nullptr, 1.1, boldFont());
 }
 
