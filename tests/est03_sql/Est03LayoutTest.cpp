@@ -604,35 +604,102 @@ TEST_F(Est03CamaraEnderecoTest, AnalyticCountsBoxesPerProductChamberAndReport)
 
 // ---- every layout ------------------------------------------------------------
 
+// A row with a wide value in every field a layout reads.
+std::unique_ptr<report::MemoryPipeline> fullRow(const report::Report &r)
+{
+    QStringList fields;
+    for (report::Band *b : r.bands())
+        for (const auto &e : b->elements())
+            if (auto *t = dynamic_cast<report::DBText *>(e.get()); t && !fields.contains(t->dataField))
+                fields << t->dataField;
+    auto pipe = std::make_unique<report::MemoryPipeline>(fields);
+    std::vector<db::Variant> row;
+    for (int i = 0; i < fields.size(); ++i)
+        row.push_back(db::Variant::dbl(45000.125));
+    pipe->addRow(row);
+    return pipe;
+}
+
+// The texts of one page, none overlapping another.
+void expectNoOverlap(report::Report &r)
+{
+    const auto texts = placedTexts(r);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF a = texts[i].rect.adjusted(0.05, 0.05, -0.05, -0.05);
+            EXPECT_FALSE(a.intersects(texts[j].rect)) << texts[i].text.toStdString() << " overlaps " << texts[j].text.toStdString();
+        }
+}
+
 // Every caption of every layout prints whole (nothing cut to its box) and no
-// two texts of a line overlap.
+// two texts overlap, with a value in every field.
 TEST(Est03Layouts, CaptionsFitAndTextsDoNotOverlap)
 {
     for (int l = 0; l <= static_cast<int>(Est03Layout::Almoxarifado); ++l) {
         const auto layout = static_cast<Est03Layout>(l);
         SCOPED_TRACE(layoutNames(layout).report.toStdString());
-        report::MemoryPipeline empty({"X"});
-        empty.addRow({db::Variant::text("x")});
         report::MemoryPipeline labels({"DATA_PRODUCAO", "NUMERO_CAIXA", "PESO"});
         labels.addRow({db::Variant::dateTime(kHoje), db::Variant::dbl(123456), db::Variant::dbl(12.5)});
-        auto r = buildLayout(layout, {&empty, &labels, &labels});
+        report::MemoryPipeline probe({"X"});
+        const auto fields = fullRow(*buildLayout(layout, {&probe, &labels, &labels}));
+        auto r = buildLayout(layout, {fields.get(), &labels, &labels});
         QStringList captions;
         for (report::Band *b : r->bands())
             for (const auto &e : b->elements())
                 if (auto *label = dynamic_cast<report::Label *>(e.get()); label && label->visible && !label->caption.isEmpty())
                     captions << label->caption;
-        const auto texts = placedTexts(*r);
         QStringList printed;
-        for (const Placed &t : texts)
+        for (const Placed &t : placedTexts(*r))
             printed << t.text;
         for (const QString &c : captions)
             EXPECT_TRUE(printed.contains(c)) << "cut or missing: " << c.toStdString();
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                const QRectF a = texts[i].rect.adjusted(0.05, 0.05, -0.05, -0.05);
-                EXPECT_FALSE(a.intersects(texts[j].rect))
-                    << texts[i].text.toStdString() << " overlaps " << texts[j].text.toStdString();
-            }
+        expectNoOverlap(*r);
+    }
+}
+
+// The product layout's columns at the places the header handler moves them
+// to, grouping by grouping (inches from the band's left).
+TEST(Est03Layouts, ProductColumnsFitEachArrangement)
+{
+    struct Arrangement {
+        int grouping;
+        bool sif, validade;
+        double sifX, validadeX, diasCaption, dias, validadeCaption, diasValidade;
+    };
+    const Arrangement arrangements[] = {
+        {7, false, true, 0, 4.1458, 4.9826, 5.2639, 5.902, 6.184},
+        {8, true, false, 4.1353, 0, 4.7158, 4.9972, 5.6359, 5.9172},
+        {4, false, false, 0, 0, 4.1287, 4.4126, 4.9976, 5.2788},
+    };
+    for (const Arrangement &a : arrangements) {
+        SCOPED_TRACE(a.grouping);
+        report::MemoryPipeline probe({"X"});
+        const auto fields = fullRow(*buildLayout(Est03Layout::Produto, {&probe, nullptr, nullptr}));
+        auto r = buildLayout(Est03Layout::Produto, {fields.get(), nullptr, nullptr});
+        const auto move = [&](const QString &name, double inches, bool visible) {
+            report::Element *e = r->findElement(name);
+            ASSERT_NE(e, nullptr) << name.toStdString();
+            e->visible = visible;
+            if (visible)
+                e->rect.moveLeft(report::inchesToMm(inches));
+        };
+        move(produto::SIFCaption, a.sifX, a.sif);
+        move(produto::SIF, a.sifX, a.sif);
+        move(produto::ValidadeCaption, a.validadeX, a.validade);
+        move(produto::Validade, a.validadeX, a.validade);
+        move(produto::DiasProducaoCaption, a.diasCaption, true);
+        move(produto::DiasProducao, a.dias, true);
+        move(produto::DiasValidadeCaption, a.validadeCaption, true);
+        move(produto::DiasValidade, a.diasValidade, true);
+        expectNoOverlap(*r);
+        // Each day figure stays under its caption.
+        for (const auto &[caption, field] : {std::pair{produto::DiasProducaoCaption, produto::DiasProducao},
+                                             std::pair{produto::DiasValidadeCaption, produto::DiasValidade}}) {
+            const QRectF c = r->findElement(caption)->rect;
+            const QRectF f = r->findElement(field)->rect;
+            EXPECT_LE(c.left(), f.left());
+            EXPECT_NEAR(c.right(), f.right(), 0.5) << caption.toStdString();
+        }
     }
 }
 
