@@ -478,6 +478,10 @@ TEST_F(Est03LayoutTest, AnalyticListsInFourColumnsAndSplitByAddress)
         EXPECT_EQ(top > endTop, addressed) << text.toStdString();
         EXPECT_GT(top, naoTop) << text.toStdString();
     }
+    // The row above the lists: four boxes outside (12 to 15 kg), two inside (10 and 11 kg).
+    const Printed p = print(*r, "listas", "Descrição", kStockHeadings, kStockKeys);
+    expectFigures(p.line("1000 Dianteiro"), {{"CX_NAO", 4}, {"KG_NAO", 54}, {"CX_END", 2}, {"KG_END", 21}, {"CX", 6}, {"KG", 75}},
+                  "1000");
 }
 
 // Grouping 2's list: weight and box number.
