@@ -236,7 +236,7 @@ namespace {
 ColumnTable listTable(ListColumns columns)
 {
     const Column peso = Column::number(QStringLiteral("PESO"), 1, 18, kWeight).titled(QStringLiteral("Peso"));
-    const Column caixa = Column::number(QStringLiteral("NUMERO_CAIXA"), 21, 24, QString());
+    const Column caixa = Column::number(QStringLiteral("NUMERO_CAIXA"), 21, 16, QString());
     switch (columns) {
     case ListColumns::ProducaoEtiqueta:
         return ColumnTable({Column::date(QStringLiteral("DATA_PRODUCAO"), 1, 18, kDate).titled(QStringLiteral("Produção")),
