@@ -661,6 +661,40 @@ TEST(Est03Layouts, CaptionsFitAndTextsDoNotOverlap)
     }
 }
 
+// Long SIF and movement-kind lists wrap; what follows them moves down.
+TEST(Est03Layouts, HeaderMemosPushTheHeadingsDown)
+{
+    for (const Est03Layout layout : {Est03Layout::Linha, Est03Layout::Produto, Est03Layout::CamaraEnderecoAnalitico}) {
+        SCOPED_TRACE(layoutNames(layout).report.toStdString());
+        report::MemoryPipeline probe({"X"});
+        const auto fields = fullRow(*buildLayout(layout, {&probe, nullptr, nullptr}));
+        auto r = buildLayout(layout, {fields.get(), nullptr, nullptr});
+        QStringList sif, especies;
+        for (int i = 0; i < 60; ++i) {
+            sif << QString::number(1000 + i);
+            especies << QStringLiteral("ESP%1").arg(i);
+        }
+        r->find<report::Memo>(header::SIF)->text = sif.join(", ");
+        r->find<report::Memo>(header::EspecieMovimento)->text = especies.join(", ");
+        const auto texts = placedTexts(*r);
+        double sifBottom = 0, especieTop = 1e9, especieBottom = 0, headingTop = 1e9;
+        for (const Placed &t : texts) {
+            if (t.text.startsWith("10"))
+                sifBottom = std::max(sifBottom, t.rect.bottom());
+            if (t.text.startsWith("ESP"))
+                especieBottom = std::max(especieBottom, t.rect.bottom());
+            if (t.text == "Espécie Movimento:")
+                especieTop = t.rect.top();
+            if (t.text == "Descrição" || t.text == "Qtde Caixas" || t.text == "Endereço")
+                headingTop = std::min(headingTop, t.rect.top());
+        }
+        EXPECT_GE(especieTop, sifBottom - 0.01);
+        EXPECT_GE(headingTop, especieBottom - 0.01);
+        EXPECT_GT(sifBottom - texts.front().rect.top(), 40);   // the memos did wrap
+        expectNoOverlap(*r);
+    }
+}
+
 // The product layout's columns at the places the header handler moves them
 // to, grouping by grouping (inches from the band's left).
 TEST(Est03Layouts, ProductColumnsFitEachArrangement)
