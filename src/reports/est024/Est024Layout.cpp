@@ -1,5 +1,6 @@
 #include "Est024Layout.h"
 
+#include "platform/report/ColumnTable.h"
 #include "platform/report/LayoutHelpers.h"
 
 #include <QStringList>
@@ -18,102 +19,77 @@ const QString kReceptionTitle = QStringLiteral("Recepção / Transferência / De
 constexpr double kRow = 4.0;        // mm per printed line
 constexpr double kPrintable = 284.3; // A4 landscape less both margins
 
-struct Column {
-    const char *field;
-    double x;
-    double width;
-    const char *format;     // nullptr: text
-};
+constexpr TotalRows kQuarterTotals{TotalRow::Group, TotalRow::OuterGroup, TotalRow::Summary};
+constexpr TotalRows kSlaughterTotals{TotalRow::OuterGroup, TotalRow::Summary};
+constexpr TotalRows kReceptionTotals{TotalRow::Group, TotalRow::Summary};
+
+// Movement figures print blank when zero; quarter figures add up per
+// species as well, the slaughter counts only per date and over the range.
+Column movement(const char *field, double x, double width, const QString &format, const char *caption, TotalRows totals)
+{
+    return Column::number(QLatin1String(field), x, width, format).titled(QString::fromUtf8(caption)).summedIn(totals).blankZero();
+}
+
+Column text(const char *field, double x, double width, const char *caption = "")
+{
+    return Column::text(QLatin1String(field), x, width).titled(QString::fromUtf8(caption));
+}
+
+// Reception figures; only the purchase pair prints blank when zero.
+Column reception(const char *field, double x, double width, const QString &format, const char *caption)
+{
+    return Column::number(QLatin1String(field), x, width, format).titled(QLatin1String(caption)).summedIn(kReceptionTotals);
+}
 
 // The movement columns, left to right.
-const std::vector<Column> kMovement = {
-    {"DESCRICAO_ESPECIE", 0, 37, nullptr},
-    {"QTDE_CABECAS", 37, 15, "count"},
-    {"QTDE_ABATE", 52, 17, "count"},
-    {"QUANTIDADE_NAO_QUARTEADO", 69, 21, "count"},
-    {"DESCRICAO_PECA", 93, 24, nullptr},
-    {"QTDE_PRODUCAO", 117, 16, "count"},
-    {"PESO_PRODUCAO", 133, 23, "weight"},
-    {"QTDE_EXPEDIDO", 156, 16, "count"},
-    {"PESO_EXPEDIDO", 172, 23, "weight"},
-    {"QTDE_DESOSSA", 195, 16, "count"},
-    {"PESO_DESOSSA", 211, 23, "weight"},
-    {"PESO_QUEBRA", 234, 17, "weight"},
-    {"SALDO_QTDE_QUARTOS", 251, 13, "count"},
-    {"SALDO_PESO_QUARTOS", 264, 20.3, "weight"},
-};
-
-// The reception columns of the per-date list; the summary drops ID, origin and name.
-const std::vector<Column> kReception = {
-    {"CODIGO_PRODUTO", 0, 15, nullptr},
-    {"DESCRICAO", 15, 52, nullptr},
-    {"ID", 67, 22, nullptr},
-    {"CODIGO_ENTIDADE", 89, 14, nullptr},
-    {"RAZAO_SOCIAL", 103, 45, nullptr},
-    {"QUANTIDADE_COMPRA", 148, 13, "count"},
-    {"PESO_COMPRA", 161, 19, "weight"},
-    {"QUANTIDADE_EXPEDICAO", 180, 13, "count"},
-    {"PESO_EXPEDICAO", 193, 19, "weight"},
-    {"QUANTIDADE_DESOSSA", 212, 13, "count"},
-    {"PESO_DESOSSA", 225, 19, "weight"},
-    {"PESO_QUEBRA", 244, 17, "weight"},
-    {"SALDO_QUANTIDADE", 261, 9, "count"},
-    {"SALDO_PESO", 270, 14.3, "weight"},
-};
-
-bool isNumber(const Column &c) { return c.format != nullptr; }
-QString formatOf(const Column &c) { return QLatin1String(c.format) == QLatin1String("count") ? kCount : kWeight; }
-
-bool isQuarterFigure(const Column &c)
+const ColumnTable &movementTable()
 {
-    static const QStringList quarter = {"QTDE_PRODUCAO", "PESO_PRODUCAO", "QTDE_EXPEDIDO", "PESO_EXPEDIDO", "QTDE_DESOSSA",
-                                        "PESO_DESOSSA", "PESO_QUEBRA", "SALDO_QTDE_QUARTOS", "SALDO_PESO_QUARTOS"};
-    return quarter.contains(QLatin1String(c.field));
+    static const ColumnTable t({
+        text("DESCRICAO_ESPECIE", 0, 37),
+        movement("QTDE_CABECAS", 37, 15, kCount, "Cab", kSlaughterTotals),
+        movement("QTDE_ABATE", 52, 17, kCount, "Carcaças", kSlaughterTotals),
+        movement("QUANTIDADE_NAO_QUARTEADO", 69, 21, kCount, "Saldo Carcaças", kSlaughterTotals),
+        text("DESCRICAO_PECA", 93, 24),
+        movement("QTDE_PRODUCAO", 117, 16, kCount, "Qde", kQuarterTotals),
+        movement("PESO_PRODUCAO", 133, 23, kWeight, "KG", kQuarterTotals),
+        movement("QTDE_EXPEDIDO", 156, 16, kCount, "Qde", kQuarterTotals),
+        movement("PESO_EXPEDIDO", 172, 23, kWeight, "KG", kQuarterTotals),
+        movement("QTDE_DESOSSA", 195, 16, kCount, "Qde", kQuarterTotals),
+        movement("PESO_DESOSSA", 211, 23, kWeight, "KG", kQuarterTotals),
+        movement("PESO_QUEBRA", 234, 17, kWeight, "KG", kQuarterTotals),
+        movement("SALDO_QTDE_QUARTOS", 251, 13, kCount, "Qde", kQuarterTotals),
+        movement("SALDO_PESO_QUARTOS", 264, 20.3, kWeight, "KG", kQuarterTotals),
+    }, kRow);
+    return t;
 }
 
-bool isPurchase(const Column &c)
+// The reception columns of the per-date list.
+const ColumnTable &receptionTable()
 {
-    return QLatin1String(c.field) == QLatin1String("QUANTIDADE_COMPRA") || QLatin1String(c.field) == QLatin1String("PESO_COMPRA");
+    static const ColumnTable t({
+        text("CODIGO_PRODUTO", 0, 15, "Produto"),
+        text("DESCRICAO", 15, 52, "Descrição"),
+        text("ID", 67, 22, "ID"),
+        text("CODIGO_ENTIDADE", 89, 14, "Origem"),
+        text("RAZAO_SOCIAL", 103, 45),
+        reception("QUANTIDADE_COMPRA", 148, 13, kCount, "Qde").blankZero(),
+        reception("PESO_COMPRA", 161, 19, kWeight, "KG").blankZero(),
+        reception("QUANTIDADE_EXPEDICAO", 180, 13, kCount, "Qde"),
+        reception("PESO_EXPEDICAO", 193, 19, kWeight, "KG"),
+        reception("QUANTIDADE_DESOSSA", 212, 13, kCount, "Qde"),
+        reception("PESO_DESOSSA", 225, 19, kWeight, "KG"),
+        reception("PESO_QUEBRA", 244, 17, kWeight, "KG"),
+        reception("SALDO_QUANTIDADE", 261, 9, kCount, "Qde"),
+        reception("SALDO_PESO", 270, 14.3, kWeight, "KG"),
+    }, kRow);
+    return t;
 }
 
-bool inSummaryReception(const Column &c)
+// The range summary lists receptions by product only: no id, origin or name.
+const ColumnTable &receptionSummaryTable()
 {
-    const QLatin1String f(c.field);
-    return f != QLatin1String("ID") && f != QLatin1String("CODIGO_ENTIDADE") && f != QLatin1String("RAZAO_SOCIAL");
-}
-
-// Detail fields for a set of columns. Every number prints blank when zero
-// when blankAll; otherwise only the purchase figures do.
-void detailFields(Band &band, const QString &prefix, const std::vector<Column> &cols, bool blankAll,
-                  bool (*include)(const Column &) = nullptr)
-{
-    for (const Column &c : cols) {
-        if (include && !include(c))
-            continue;
-        auto &t = addField(band, prefix + QLatin1String(c.field), QLatin1String(c.field), QRectF(c.x, 0, c.width, kRow),
-                           arial(7), isNumber(c) ? HAlign::Right : HAlign::Left);
-        if (isNumber(c)) {
-            t.displayFormat = formatOf(c);
-            t.blankWhenZero = blankAll || isPurchase(c);
-        }
-    }
-}
-
-// Sums of the numeric columns that pass include, reset by group (nullptr: whole run).
-void sumFields(Band &band, const QString &prefix, const std::vector<Column> &cols, Group *reset, bool bold,
-               bool blankAll, bool (*include)(const Column &))
-{
-    for (const Column &c : cols) {
-        if (!isNumber(c) || (include && !include(c)))
-            continue;
-        auto &s = band.add<DBCalc>(prefix + QLatin1String(c.field), QRectF(c.x, 0.5, c.width, kRow));
-        s.dataField = QLatin1String(c.field);
-        s.resetGroup = reset;
-        s.displayFormat = formatOf(c);
-        s.blankWhenZero = blankAll || isPurchase(c);
-        s.font = arial(7, bold);
-        s.align = HAlign::Right;
-    }
+    static const ColumnTable t = receptionTable().without({"ID", "CODIGO_ENTIDADE", "RAZAO_SOCIAL"});
+    return t;
 }
 
 // The three heading lines over the movement columns, from y on.
@@ -128,20 +104,12 @@ void movementHeadings(Band &band, const QString &prefix, double y, const QString
     addLabel(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(195, y1, 39, kRow), f, HAlign::Center);
     addLabel(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(234, y1, 17, kRow), f, HAlign::Center);
     addLabel(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(251, y1, 33.3, kRow), f, HAlign::Center);
-    const double y2 = y1 + kRow;
-    const QStringList captions = {QString(), "Cab", "Carcaças", "Saldo Carcaças", QString(), "Qde", "KG", "Qde", "KG",
-                                  "Qde", "KG", "KG", "Qde", "KG"};
-    for (size_t i = 0; i < kMovement.size(); ++i) {
-        if (captions[int(i)].isEmpty())
-            continue;
-        addLabel(band, prefix + "H" + QLatin1String(kMovement[i].field), captions[int(i)],
-                 QRectF(kMovement[i].x, y2, kMovement[i].width, kRow), f, HAlign::Right);
-    }
-    addRule(band, prefix + "RuleHeading", y2 + kRow, kPrintable);
+    movementTable().addHeadings(band, prefix + "H", y1 + kRow, f);
+    addRule(band, prefix + "RuleHeading", y1 + 2 * kRow, kPrintable);
 }
 
 // The reception title and its headings, from y on.
-void receptionHeadings(Band &band, const QString &prefix, double y, bool perDate)
+void receptionHeadings(Band &band, const QString &prefix, double y, const ColumnTable &table)
 {
     const FontSpec f = arial(7, true);
     addLabel(band, prefix + "Titulo", kReceptionTitle, QRectF(0, y, 140, kRow), arial(8, true));
@@ -150,16 +118,8 @@ void receptionHeadings(Band &band, const QString &prefix, double y, bool perDate
     addLabel(band, prefix + "Desossado", QStringLiteral("Desossado"), QRectF(212, y1, 32, kRow), f, HAlign::Center);
     addLabel(band, prefix + "Ajuste", QStringLiteral("Ajuste"), QRectF(244, y1, 17, kRow), f, HAlign::Center);
     addLabel(band, prefix + "Saldo", QStringLiteral("Saldo"), QRectF(261, y1, 23.3, kRow), f, HAlign::Center);
-    const double y2 = y1 + kRow;
-    const QStringList captions = {"Produto", "Descrição", "ID", "Origem", QString(), "Qde", "KG", "Qde", "KG", "Qde", "KG", "KG", "Qde", "KG"};
-    for (size_t i = 0; i < kReception.size(); ++i) {
-        const Column &c = kReception[i];
-        if (captions[int(i)].isEmpty() || (!perDate && !inSummaryReception(c)))
-            continue;
-        addLabel(band, prefix + "H" + QLatin1String(c.field), captions[int(i)], QRectF(c.x, y2, c.width, kRow), f,
-                 isNumber(c) ? HAlign::Right : HAlign::Left);
-    }
-    addRule(band, prefix + "RuleHeading", y2 + kRow, kPrintable);
+    table.addHeadings(band, prefix + "H", y1 + kRow, f);
+    addRule(band, prefix + "RuleHeading", y1 + 2 * kRow, kPrintable);
 }
 
 void buildHeader(Report &r)
@@ -228,18 +188,18 @@ void buildCompras(SubReport &sub, DataPipeline *pipe)
     Group &g6 = r.addGroup(QStringLiteral("ppGroup6"), QStringLiteral("CODIGO_EMPRESA"));
     g6.keepTogether = true;
     g6.header().heightMm = 3 * kRow + 1;
-    receptionHeadings(g6.header(), "ppCompras", 0, true);
+    receptionHeadings(g6.header(), "ppCompras", 0, receptionTable());
     Group &g4 = r.addGroup(QStringLiteral("ppGroup4"), QStringLiteral("CODIGO_PRODUTO"));
     g4.keepTogether = true;
     r.detail().heightMm = kRow;
-    detailFields(r.detail(), "ppCompras", kReception, false);
+    receptionTable().addFields(r.detail(), "ppCompras", 0, arial(7));
     for (const QString &name : {QStringLiteral("ppComprasCODIGO_PRODUTO"), QStringLiteral("ppComprasDESCRICAO")})
         static_cast<DBText *>(r.detail().findElement(name))->suppressRepeated = true;
     g4.footer().heightMm = kRow + 1;
-    sumFields(g4.footer(), "ppComprasProduto", kReception, &g4, false, false, nullptr);
+    receptionTable().addTotals(g4.footer(), "ppComprasProduto", TotalRow::Group, &g4, 0.5, arial(7));
     r.summary().heightMm = kRow + 2;
     addLabel(r.summary(), "ppComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), arial(7, true));
-    sumFields(r.summary(), "ppComprasTotal", kReception, nullptr, true, false, nullptr);
+    receptionTable().addTotals(r.summary(), "ppComprasTotal", TotalRow::Summary, nullptr, 0.5, arial(7, true));
 }
 
 // ppSubReport1: the movement over the whole range.
@@ -254,14 +214,14 @@ void buildResumo(SubReport &sub, DataPipeline *pipe)
     Group &g3 = r.addGroup(QStringLiteral("ppGroup3"), QStringLiteral("ID_ESPECIE_GADO"));
     g3.keepTogether = true;
     r.detail().heightMm = kRow;
-    detailFields(r.detail(), "ppResumo", kMovement, true);
+    movementTable().addFields(r.detail(), "ppResumo", 0, arial(7));
     for (const QString &name : {QStringLiteral("ppResumoDESCRICAO_ESPECIE"), QStringLiteral("ppResumoQUANTIDADE_NAO_QUARTEADO")})
         static_cast<DBText *>(r.detail().findElement(name))->suppressRepeated = true;
     g3.footer().heightMm = kRow + 1;
-    sumFields(g3.footer(), "ppResumoEspecie", kMovement, &g3, true, true, isQuarterFigure);
+    movementTable().addTotals(g3.footer(), "ppResumoEspecie", TotalRow::Group, &g3, 0.5, arial(7, true));
     r.summary().heightMm = kRow + 2;
     addLabel(r.summary(), "ppResumoTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.5, 37, kRow), arial(7, true));
-    sumFields(r.summary(), "ppResumoTotal", kMovement, nullptr, true, true, nullptr);
+    movementTable().addTotals(r.summary(), "ppResumoTotal", TotalRow::Summary, nullptr, 0.5, arial(7, true));
 }
 
 // ppSubReportResumoRecepcaoCompras: receptions over the whole range.
@@ -271,16 +231,16 @@ void buildResumoCompras(SubReport &sub, DataPipeline *pipe)
     r.name = QStringLiteral("ppChildReportResumoCompras");
     r.pipeline = pipe;
     r.title().heightMm = 3 * kRow + 3;
-    receptionHeadings(r.title(), "ppResumoCompras", 2, false);
+    receptionHeadings(r.title(), "ppResumoCompras", 2, receptionSummaryTable());
     Group &g5 = r.addGroup(QStringLiteral("ppGroup5"), QStringLiteral("CODIGO_PRODUTO"));
     g5.keepTogether = true;
     r.detail().heightMm = kRow;
-    detailFields(r.detail(), "ppResumoCompras", kReception, false, inSummaryReception);
+    receptionSummaryTable().addFields(r.detail(), "ppResumoCompras", 0, arial(7));
     g5.footer().heightMm = kRow + 1;
-    sumFields(g5.footer(), "ppResumoComprasProduto", kReception, &g5, false, false, nullptr);
+    receptionSummaryTable().addTotals(g5.footer(), "ppResumoComprasProduto", TotalRow::Group, &g5, 0.5, arial(7));
     r.summary().heightMm = kRow + 2;
     addLabel(r.summary(), "ppResumoComprasTotal", QStringLiteral("Total"), QRectF(0, 0.5, 30, kRow), arial(7, true));
-    sumFields(r.summary(), "ppResumoComprasTotal", kReception, nullptr, true, false, nullptr);
+    receptionSummaryTable().addTotals(r.summary(), "ppResumoComprasTotal", TotalRow::Summary, nullptr, 0.5, arial(7, true));
 }
 
 } // namespace
@@ -329,10 +289,10 @@ std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
 
     r.detail().name = QStringLiteral("ppDetailBand1");
     r.detail().heightMm = kRow;
-    detailFields(r.detail(), "ppDet", kMovement, true);
+    movementTable().addFields(r.detail(), "ppDet", 0, arial(7));
 
     g2.footer().heightMm = kRow + 1;
-    sumFields(g2.footer(), "ppEspecie", kMovement, &g2, true, true, isQuarterFigure);
+    movementTable().addTotals(g2.footer(), "ppEspecie", TotalRow::Group, &g2, 0.5, arial(7, true));
 
     Band &f1 = g1.footer();
     f1.name = QStringLiteral("ppGroupFooterBand1");
@@ -340,7 +300,7 @@ std::unique_ptr<Report> buildRelatorio(const Est024Pipelines &pipes)
     f1.heightMm = kRow + 3;
     addRule(f1, "ppLineTotalAbate", 0.3, kPrintable);
     addLabel(f1, "ppLblTotalAbate", QStringLiteral("Total Abate"), QRectF(0, 0.8, 37, kRow), arial(7, true));
-    sumFields(f1, "ppData", kMovement, &g1, true, true, nullptr);
+    movementTable().addTotals(f1, "ppData", TotalRow::OuterGroup, &g1, 0.5, arial(7, true));
     auto &compras = f1.add<SubReport>(QStringLiteral("ppSubReportCompras"), QRectF(0, kRow + 2, kPrintable, 1));
     buildCompras(compras, pipes.recepcao);
 

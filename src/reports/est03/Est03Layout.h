@@ -65,7 +65,8 @@ inline const QString Titulo = QStringLiteral("lblTitulo");
 inline const QString EstoqueEmCaption = QStringLiteral("lblEstoqueEm");
 inline const QString EstoqueEm = QStringLiteral("varEstoqueEm");          // current date-time
 inline const QString Empresa = QStringLiteral("txtEmpresa");              // P_EMPRESA; a label in grouping 14
-// Filter summary: value labels (captions beside them are "lbl" + the same suffix).
+// Filter summary: value labels (captions beside them are "lbl" + the same
+// suffix, except SIF's, "lblFiltroSIF": "lblSIF" is the product layout's column).
 inline const QString Camara = QStringLiteral("vlCamara");
 inline const QString Contrato = QStringLiteral("vlContrato");
 inline const QString Produto = QStringLiteral("vlProduto");
