@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
@@ -370,6 +371,17 @@ int BatchRunner::run(const BatchJob &job)
             messages_ << error;
             form->close();
             return BatchBadJob;
+        }
+        // The field is left as with Tab, so its exit handling runs as for a
+        // user: descriptions follow the code, dependent fields are reloaded,
+        // a value the form refuses shows its message.
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(control, &leave);
+        QApplication::processEvents();
+        answerModalWindows();
+        if (failed_) {
+            form->close();
+            return BatchFailed;
         }
     }
     auto *button = form->findChild<QAbstractButton *>(job.button);
