@@ -421,6 +421,45 @@ TEST_F(Est03Driver, ProductGroupingsBindTheirFlags)
     }
 }
 
+// The product layout's header arranges its columns by grouping: validity
+// (7), SIF (8) or neither, at their left positions in inches.
+TEST_F(Est03Driver, ProductHeaderArrangesItsColumnsByGrouping)
+{
+    namespace p = novra::est03::produto;
+    label({});
+    struct Case {
+        int quebra;
+        bool sif, validade;
+        double par, diasProducaoCaption, diasProducao, diasValidadeCaption, diasValidade;
+    } cases[] = {
+        {7, false, true, 4.1458, 4.9826, 5.2639, 5.902, 6.184},
+        {8, true, false, 4.1353, 4.7158, 4.9972, 5.6359, 5.9172},
+        {4, false, false, 0, 4.1287, 4.4126, 4.9976, 5.2788},
+    };
+    TF_REstoqueGeral &f = form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quebra);
+        f.cmbQuebra->setCurrentIndex(c.quebra);
+        press(f.B_Imprime);
+        ASSERT_TRUE(printed());
+        const novra::report::Report &r = f.Relatorio(novra::est03::Est03Layout::Produto);
+        const auto left = [&](const QString &name) { return r.findElement(name)->rect.left() / 25.4; };
+        const auto shown = [&](const QString &name) { return r.findElement(name)->visible; };
+        EXPECT_EQ(shown(p::SIF), c.sif);
+        EXPECT_EQ(shown(p::SIFCaption), c.sif);
+        EXPECT_EQ(shown(p::Validade), c.validade);
+        EXPECT_EQ(shown(p::ValidadeCaption), c.validade);
+        if (c.sif)
+            EXPECT_NEAR(left(p::SIF), c.par, 1e-9);
+        if (c.validade)
+            EXPECT_NEAR(left(p::ValidadeCaption), c.par, 1e-9);
+        EXPECT_NEAR(left(p::DiasProducaoCaption), c.diasProducaoCaption, 1e-9);
+        EXPECT_NEAR(left(p::DiasProducao), c.diasProducao, 1e-9);
+        EXPECT_NEAR(left(p::DiasValidadeCaption), c.diasValidadeCaption, 1e-9);
+        EXPECT_NEAR(left(p::DiasValidade), c.diasValidade, 1e-9);
+    }
+}
+
 // Grouping 11 binds the first classification only, and the data-base flag
 // its shared filter block reads; a data base left empty binds null.
 TEST_F(Est03Driver, SlaughterClassificationAndDataBaseBindings)
