@@ -43,6 +43,7 @@ struct Etiqueta {
     int sif = 100;
     int expedido = 0, cancelado = 0;
     double peso = 10;
+    int camara = 0;             // ID_CAMARA, 0: none
 };
 
 class Est03Driver : public est03_panel::PanelFixture {
@@ -73,8 +74,8 @@ protected:
         exec(QStringLiteral("INSERT INTO NOVRA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, TIPO, SEQUENCIAL_PRODUTO, "
                             "CODIGO_ALMOXARIFADO, PESO, QUANTIDADE, DATA_PRODUCAO, DATA_ETIQUETA, DATA_VALIDADE, "
                             "CODIGO_SIF, BLOQUEADO, CANCELADO, EXPEDIDO, LIBERADO_ENTRADA, LIBERADO_SAIDA, NUMERO_CAIXA, "
-                            "ID_TIPO_CONSERVACAO, ESPECIE_MOVIMENTO) VALUES "
-                            "(%1, 'E', %2, %3, %4, 1, %5, %6, %7, %8, 0, %9, %10, 1, 0, %1, 1, 'PRD')")
+                            "ID_TIPO_CONSERVACAO, ESPECIE_MOVIMENTO, ID_CAMARA) VALUES "
+                            "(%1, 'E', %2, %3, %4, 1, %5, %6, %7, %8, 0, %9, %10, 1, 0, %1, 1, 'PRD', %11)")
                  .arg(id)
                  .arg(e.produto)
                  .arg(e.almoxarifado)
@@ -84,7 +85,8 @@ protected:
                  .arg(e.validade, 0, 'f', 6)
                  .arg(e.sif)
                  .arg(e.cancelado)
-                 .arg(e.expedido));
+                 .arg(e.expedido)
+                 .arg(e.camara ? QString::number(e.camara) : QStringLiteral("NULL")));
     }
 
     // Rows of an IN-list key, numbers or texts, in storing order.
@@ -482,6 +484,40 @@ TEST_F(Est03Driver, SlaughterClassificationAndDataBaseBindings)
     EXPECT_EQ(q.paramByName(QStringLiteral("FILTRA_DATA_BASE")).value.toDouble(), 1);
     EXPECT_TRUE(q.paramByName(QStringLiteral("DATA_BASE")).bound);
     EXPECT_TRUE(q.paramByName(QStringLiteral("DATA_BASE")).value.isNull());
+}
+
+// The chamber-address header: the company in brackets, the address by its
+// parts while the chamber has an address structure and by its code
+// otherwise, the database user.
+TEST_F(Est03Driver, ChamberAddressHeaderShowsCompanyAddressAndUser)
+{
+    namespace h = novra::est03::header;
+    using novra::report::Label;
+    label({.camara = 2});   // chamber 6, with an address structure
+    label({.camara = 1});   // chamber 5, without
+    TF_REstoqueGeral &f = form();
+    struct Case {
+        const char *camara;
+        bool estrutura;
+        const char *endereco;
+    } cases[] = {
+        {"6", true, "Rua:  <Todas>  Coluna:  <Todas>  Nível:  <Todos>  Apto:  <Todos> "},
+        {"5", false, "0 - <Todos>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.camara);
+        f.cmbQuebra->setCurrentIndex(0);
+        f.edCamara->setText(QLatin1String(c.camara));
+        f.cmbQuebra->setCurrentIndex(14);
+        ASSERT_EQ(!f.Pnl_EstruturaEndereco->isHidden(), c.estrutura);
+        press(f.B_Imprime);
+        ASSERT_TRUE(printed()) << qPrintable((messageTexts() + errors_).join('\n'));
+        const novra::report::Report &r = f.Relatorio(novra::est03::Est03Layout::CamaraEnderecoSintetico);
+        EXPECT_EQ(r.find<Label>(h::Endereco)->caption, QString::fromUtf8(c.endereco));
+        EXPECT_EQ(r.find<Label>(h::Empresa)->caption, QStringLiteral("( 0 ) - <Todas>"));
+        EXPECT_EQ(r.find<Label>(h::UsuarioBanco)->caption, QStringLiteral("TESTE"));
+        EXPECT_EQ(r.find<Label>(h::Camara)->caption, QLatin1String(c.camara) + QStringLiteral(" - ") + f.lblCamara->text());
+    }
 }
 
 // The chamber-address statement takes every parameter from its preparation.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -256,8 +257,9 @@ private:
     LayoutBuilder layoutBuilder_;
     std::map<QString, std::unique_ptr<report::QueryPipeline>> pipelines_;
     std::map<Est03Layout, std::unique_ptr<report::Report>> relatorios_;
-    bool logoLido_ = false;    // the logo is read once per run
+    bool logoLido_ = false;    // the logo and the user are read once per run
     std::unique_ptr<QImage> logo_;
+    std::optional<QString> usuarioBanco_;
 
     void classificationCycle(QCheckBox *next);
     struct BlockedEcho {

@@ -177,10 +177,12 @@ void TF_REstoqueGeral::headerBeforePrint(const Est03Bandas &b, Band &band)
     namespace h = header;
     const Report &r = band.report();
 
-    // 1. The logo, read once per run: every page shows the same.
+    // 1. The logo (and the database user), read once per run: every page
+    // shows the same.
     if (!logoLido_) {
         logoLido_ = true;
         logo_ = U_NOVRA::LogotipoEmpresa();
+        usuarioBanco_.reset();
     }
     elemento<report::Image>(r, h::Logo).picture = logo_ ? *logo_ : QImage();
 
@@ -254,7 +256,9 @@ void TF_REstoqueGeral::headerBeforePrint(const Est03Bandas &b, Band &band)
             endereco = par(Edt_Endereco->text(), Lbl_Endereco->text());
         }
         escreve(r, h::Endereco, endereco);
-        escreve(r, h::UsuarioBanco, U_NOVRA::UsuarioBanco());
+        if (!usuarioBanco_)
+            usuarioBanco_ = U_NOVRA::UsuarioBanco();
+        escreve(r, h::UsuarioBanco, *usuarioBanco_);
         break;
     }
     }
