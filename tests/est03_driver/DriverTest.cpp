@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <QPointer>
 #include <QTimer>
@@ -581,6 +582,10 @@ TEST_F(Est03Driver, StatementFailingMidReportEndsTheRunAndTheFormStaysUsable)
         const auto closePreviews = [&] {
             return whenModal(nullptr, [&](QWidget *w) {
                 previews += w->objectName() == QLatin1String("F_Preview");
+                // The preview generates its pages while it is shown: let the
+                // failing run reach its error before the window closes.
+                if (failing)
+                    (void)QTest::qWaitFor([&] { return !errors_.isEmpty(); }, 10000);
                 w->close();
             });
         };
