@@ -7,6 +7,7 @@
 //
 // The plant file (default /tmp/novra-est03-bench-<labels>.db) is created when
 // missing and reused otherwise.
+#include "Est03BenchSupport.h"
 #include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
 #include "platform/db/Database.h"
@@ -25,21 +26,7 @@
 
 using novra::db::Query;
 
-namespace {
-
-double bestOf(int runs, const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-} // namespace
+using est03_bench::bestOf;
 
 int main(int argc, char **argv)
 {
@@ -49,14 +36,7 @@ int main(int argc, char **argv)
     const QString path = args.size() > 2 ? args[2] : QStringLiteral("/tmp/novra-est03-bench-%1.db").arg(labels);
     const int detailGrouping = args.size() > 3 ? args[3].toInt() : 0;
     try {
-        novra::plantdb::installAutoExtension();
-        const bool existed = QFileInfo::exists(path);
-        QElapsedTimer t;
-        t.start();
-        sqlite3 *db = novra::plantdb::openPlant(path, true, {labels, 20261216});
-        if (!existed)
-            std::printf("plant of %d labels generated in %.1f s: %s\n", labels, t.elapsed() / 1000.0, qPrintable(path));
-        novra::plantdb::login(db, QStringLiteral("NOVRA"));
+        sqlite3 *db = est03_bench::openPlant(path, {labels, 20261216});
         novra::db::Database database(QStringLiteral("Data_Base"));
         database.attach(db);
 

@@ -123,6 +123,8 @@ TEST(FormatValue, ChoosesByKind)
     EXPECT_EQ(formatValue(Variant::dateTime(45356.5), QString(), fs), QStringLiteral("05/03/2024 12:00:00"));
     EXPECT_EQ(formatValue(Variant::dateTime(45356.5), QStringLiteral("dd/mm/yyyy"), fs), QStringLiteral("05/03/2024"));
     EXPECT_EQ(formatValue(Variant::int32(12345), QStringLiteral("#,0;-#,0"), fs), QStringLiteral("12.345"));
+    // A day count given a date picture (a date that came through an expression) prints as the date.
+    EXPECT_EQ(formatValue(Variant::dbl(45356.0), QStringLiteral("dd/mm/yyyy"), fs), QStringLiteral("05/03/2024"));
     EXPECT_EQ(formatValue(Variant::dbl(-0.25), QStringLiteral("#,0.000;-#,0.000"), fs), QStringLiteral("-0,250"));
     EXPECT_EQ(formatValue(Variant::text(QStringLiteral("Traseiro")), QStringLiteral("#,0"), fs), QStringLiteral("Traseiro"));
 }

@@ -257,6 +257,17 @@ QString formatDateTime(double days, const QString &format)
     return out;
 }
 
+// A picture with date letters and no digit placeholders.
+static bool isDatePicture(const QString &format)
+{
+    if (format.isEmpty() || format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#')))
+        return false;
+    for (QChar c : format)
+        if (QStringLiteral("dmyhnDMYHN").contains(c))
+            return true;
+    return false;
+}
+
 QString formatValue(const novra::db::Variant &value, const QString &format, const novra::db::FormatSettings &fs)
 {
     using novra::db::VariantKind;
@@ -270,6 +281,9 @@ QString formatValue(const novra::db::Variant &value, const QString &format, cons
         return formatDateTime(days, midnight ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (value.isNumeric()) {
+        // A date read through an expression reaches us as its day count.
+        if (isDatePicture(format))
+            return formatDateTime(value.toDouble(), format);
         if (format.isEmpty() && std::isfinite(value.toDouble()))
             return value.toString();
         return formatNumber(value.toDouble(), format, fs);

@@ -25,7 +25,8 @@ QString formatDateTime(double days, const QString &format);
 // Field text as a data field prints it: numbers and dates through the
 // format when one is given; without a format numbers print in their plain
 // text form and dates as "dd/mm/yyyy" (with " hh:nn:ss" when the time is
-// not midnight); text as is; null as "".
+// not midnight); a number given a date picture prints as that day count
+// (a date computed in SQL arrives as a number); text as is; null as "".
 QString formatValue(const novra::db::Variant &value, const QString &format,
                     const novra::db::FormatSettings &fs = novra::db::FormatSettings::current());
 

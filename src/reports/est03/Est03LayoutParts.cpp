@@ -2,6 +2,8 @@
 
 #include "platform/report/DataPipeline.h"
 
+#include <algorithm>
+
 namespace novra::est03::parts {
 
 FontSpec textFont()
@@ -220,7 +222,12 @@ void addSummary(Report &r, const ColumnTable &table, const QString &caption)
     s.name = QStringLiteral("ppSummaryBand");
     s.heightMm = kRow + 2.5;
     addRule(s, QStringLiteral("lnTotalGeral"), 0.5, printableWidth(r));
-    addLabel(s, QStringLiteral("lblTotalGeral"), caption, QRectF(0, 1.1, 40, kRow), boldFont());
+    // The caption takes the room left of the first total.
+    double room = printableWidth(r);
+    for (const Column &c : table.columns())
+        if (c.totals.has(TotalRow::Summary))
+            room = std::min(room, c.x);
+    addLabel(s, QStringLiteral("lblTotalGeral"), caption, QRectF(0, 1.1, std::min(40.0, room - 0.5), kRow), boldFont());
     table.addTotals(s, QStringLiteral("sumTotal"), TotalRow::Summary, nullptr, 1.1, boldFont());
 }
 
@@ -229,7 +236,7 @@ namespace {
 ColumnTable listTable(ListColumns columns)
 {
     const Column peso = Column::number(QStringLiteral("PESO"), 1, 18, kWeight).titled(QStringLiteral("Peso"));
-    const Column caixa = Column::number(QStringLiteral("NUMERO_CAIXA"), 21, 24, QString());
+    const Column caixa = Column::number(QStringLiteral("NUMERO_CAIXA"), 21, 16, QString());
     switch (columns) {
     case ListColumns::ProducaoEtiqueta:
         return ColumnTable({Column::date(QStringLiteral("DATA_PRODUCAO"), 1, 18, kDate).titled(QStringLiteral("Produção")),

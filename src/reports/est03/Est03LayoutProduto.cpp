@@ -63,16 +63,16 @@ std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const Produt
     table.addHeadings(gh, QStringLiteral("lblCol"), kRow + 1.2, boldFont());
     addRule(gh, QStringLiteral("lnColunas"), 2 * kRow + 1.4, W);
     gh.heightMm = 2 * kRow + 1.8;
-    // The arranged columns start as the plain grouping shows them.
-    for (const QString &name : {produto::SIF, produto::SIFCaption, produto::Validade, produto::ValidadeCaption})
-        if (Element *e = r.findElement(name))
-            e->visible = false;
-
     Band &d = r.detail();
     d.name = names.detailBand;
     d.dynamicHeight = true;
     table.addFields(d, QStringLiteral("txt"), 0, textFont());
     d.heightMm = addLabelLists(d, kRow + 0.2, spec.lists, sources, ListsAtStart::Shown);
+
+    // The arranged columns start as the plain grouping shows them.
+    for (const QString &name : {produto::SIF, produto::SIFCaption, produto::Validade, produto::ValidadeCaption})
+        if (Element *e = r.findElement(name))
+            e->visible = false;
 
     Band &f = G.footer();
     f.name = spec.group.name + QStringLiteral("Footer");

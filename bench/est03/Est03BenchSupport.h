@@ -1,0 +1,42 @@
+#pragma once
+// What the EST03 benchmarks share: the plant, opened or generated, and the
+// best of a few timed runs.
+#include "plantdb/PlantDb.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+
+namespace est03_bench {
+
+inline double bestOf(int runs, const std::function<void()> &f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// The plant at path, generated first when missing, with NOVRA logged in.
+inline sqlite3 *openPlant(const QString &path, const novra::plantdb::DemoOptions &options)
+{
+    novra::plantdb::installAutoExtension();
+    const bool existed = QFileInfo::exists(path);
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = novra::plantdb::openPlant(path, true, options);
+    if (!existed)
+        std::printf("plant (%d labels, %d in stock) generated in %.1f s: %s\n", options.labels, options.stockLabels,
+                    t.elapsed() / 1000.0, qPrintable(path));
+    novra::plantdb::login(db, QStringLiteral("NOVRA"));
+    return db;
+}
+
+} // namespace est03_bench
