@@ -38,10 +38,6 @@ Query &Est03Consultas::query(const QString &name)
     if (!slot) {
         slot = std::make_unique<Query>();
         slot->setSqlText(templateText(name));
-        // Dates that come out of an expression reach SQLite as plain numbers;
-        // the layouts print them as dates.
-        for (const char *field : {"DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ETIQUETA"})
-            slot->declareField(QLatin1String(field), db::FieldType::DateTime);
         if (auto h = Est03Preparo::handlerFor(name))
             slot->beforeOpen = [this, h](Query &q) {
                 refresh();
