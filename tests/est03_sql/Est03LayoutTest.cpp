@@ -661,6 +661,60 @@ TEST(Est03Layouts, CaptionsFitAndTextsDoNotOverlap)
     }
 }
 
+// Every name the form wires resolves to what it names, in every layout; the
+// lists start shown except in grouping 11, and grouping 5 has one list.
+TEST(Est03Layouts, NamesTheFormWiresResolve)
+{
+    for (int l = 0; l <= static_cast<int>(Est03Layout::Almoxarifado); ++l) {
+        const auto layout = static_cast<Est03Layout>(l);
+        const Est03LayoutNames &n = layoutNames(layout);
+        SCOPED_TRACE(n.report.toStdString());
+        report::MemoryPipeline main({"X"}), ana({"X"}), end({"X"});
+        auto r = buildLayout(layout, {&main, &ana, &end});
+        EXPECT_EQ(r->name, n.report);
+        ASSERT_NE(r->findBand(n.headerBand), nullptr);
+        EXPECT_EQ(r->findBand(n.headerBand), r->band(report::BandKind::PageHeader));
+        for (const QString &name : {header::Logo, header::Titulo, header::EstoqueEmCaption, header::EstoqueEm, header::Empresa,
+                                    header::Camara, header::Contrato, header::Produto, header::Linha, header::TipoConservacao,
+                                    header::Almoxarifado, header::DiasEstoque, header::SIF, header::EspecieMovimento,
+                                    header::MixProdutoCaption, header::MixProduto, header::DataBaseCaption, header::DataBase,
+                                    header::ProducaoCaption, header::Producao, header::EmbalagemCaption, header::Embalagem,
+                                    header::CamarasDisponiveis, header::ProducaoBloqueadaCheck, header::ProducaoBloqueada})
+            EXPECT_EQ(r->pageHeader().findElement(name), r->findElement(name)) << name.toStdString();
+        const bool camaraEndereco = layout == Est03Layout::CamaraEnderecoSintetico || layout == Est03Layout::CamaraEnderecoAnalitico;
+        EXPECT_EQ(r->pageHeader().findElement(header::Endereco) != nullptr, camaraEndereco);
+        EXPECT_EQ(r->pageHeader().findElement(header::UsuarioBanco) != nullptr, camaraEndereco);
+        if (camaraEndereco) {
+            EXPECT_TRUE(n.detailBand.isEmpty() && n.analyticList.isEmpty() && n.addressedList.isEmpty());
+            EXPECT_EQ(r->paper, report::PaperSize::Letter);
+            continue;
+        }
+        EXPECT_EQ(r->findBand(n.detailBand), r->band(report::BandKind::Detail));
+        auto *lista = r->find<report::SubReport>(n.analyticList);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_EQ(lista->band(), r->band(report::BandKind::Detail));
+        EXPECT_EQ(lista->report().pipeline, &ana);
+        EXPECT_EQ(lista->visible, layout != Est03Layout::LinhaAbate);
+        EXPECT_EQ(lista->columnPositionsMm, (std::vector<double>{6.35, 55.674, 104.999, 154.323}));
+        EXPECT_EQ(lista->columnWidthMm, 49.325);
+        auto *titulo = lista->report().find<report::Label>(n.analyticTitle);
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->caption, "Etiquetas");
+        EXPECT_EQ(n.addressedList.isEmpty(), layout == Est03Layout::Camara);
+        if (auto *enderecadas = r->find<report::SubReport>(n.addressedList)) {
+            EXPECT_EQ(enderecadas->report().pipeline, &end);
+            EXPECT_EQ(enderecadas->shiftRelativeTo, lista);
+            EXPECT_EQ(enderecadas->visible, layout != Est03Layout::LinhaAbate);
+        }
+        EXPECT_EQ(r->orientation, layout == Est03Layout::Rastreabilidade ? report::Orientation::Landscape : report::Orientation::Portrait);
+    }
+    EXPECT_EQ(layoutFor(14, 0), Est03Layout::CamaraEnderecoAnalitico);
+    EXPECT_EQ(layoutFor(14, 1), Est03Layout::CamaraEnderecoSintetico);
+    EXPECT_EQ(layoutFor(7, 0), Est03Layout::Produto);
+    EXPECT_EQ(layoutFor(13, 1), Est03Layout::LoteSeparacao);
+    EXPECT_THROW(layoutFor(16, 0), std::invalid_argument);
+}
+
 // Long SIF and movement-kind lists wrap; what follows them moves down.
 TEST(Est03Layouts, HeaderMemosPushTheHeadingsDown)
 {
