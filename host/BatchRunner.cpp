@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -161,18 +163,55 @@ void BatchRunner::startWatchdog()
         watchdog_.start();
 }
 
+static QString unescapeLines(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar n = value.at(i + 1);
+            if (n == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('\\')) {
+                out += n;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool BatchRunner::setControl(QWidget *control, const QString &value, QString &error)
 {
+    const auto refuse = [&](const QString &what) {
+        error = QStringLiteral("Valor inválido para %1: \"%2\" (%3)").arg(control->objectName(), printable(value), what);
+        return false;
+    };
     if (auto *combo = qobject_cast<QComboBox *>(control)) {
         int index = combo->findText(value);
         if (index < 0)
             index = combo->findData(value);
-        if (index < 0) {
-            bool ok = false;
+        bool hasData = false;
+        for (int i = 0; i < combo->count() && !hasData; ++i)
+            hasData = combo->itemData(i).isValid();
+        bool ok = false;
+        if (index < 0 && hasData) {
             const double number = value.toDouble(&ok);
             for (int i = 0; ok && i < combo->count() && index < 0; ++i)
-                if (combo->itemData(i).toDouble() == number)
+                if (combo->itemData(i).isValid() && combo->itemData(i).toDouble() == number)
                     index = i;
+        }
+        // A plain list (items without values) is also chosen by its index.
+        if (index < 0 && !hasData) {
+            const int n = value.trimmed().toInt(&ok);
+            if (ok && n >= 0 && n < combo->count())
+                index = n;
         }
         if (index < 0) {
             error = QStringLiteral("%1 não tem o item \"%2\"").arg(control->objectName(), printable(value));
@@ -192,9 +231,36 @@ bool BatchRunner::setControl(QWidget *control, const QString &value, QString &er
         check->setChecked(state);
         return true;
     }
-    const QMetaProperty user = control->metaObject()->userProperty();
-    if (user.isValid() && user.isWritable() && user.write(control, value))
+    // A radio group: its items are its radio buttons, chosen by index.
+    if (const auto items = control->findChildren<QRadioButton *>(); !items.isEmpty()) {
+        const QMetaProperty user = control->metaObject()->userProperty();
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n >= items.size())
+            return refuse(QStringLiteral("use o número do item, de 0 a %1").arg(items.size() - 1));
+        if (!user.isValid() || !user.isWritable() || !user.write(control, n)) {
+            error = QStringLiteral("não sei escolher o item de %1").arg(control->objectName());
+            return false;
+        }
         return true;
+    }
+    // Memos take several lines: "\n" is a line break, "\\" a backslash.
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+        memo->setPlainText(unescapeLines(value));
+        return true;
+    }
+    const QMetaProperty user = control->metaObject()->userProperty();
+    if (user.isValid() && user.isWritable() && user.write(control, value)) {
+        // A field that drops what it cannot hold (a date that does not
+        // exist, text past its length) would run with something else.
+        const QString back = user.read(control).toString();
+        if (!value.isEmpty() && back.isEmpty())
+            return refuse(QStringLiteral("o campo não aceita este valor"));
+        if (auto *edit = qobject_cast<QLineEdit *>(control);
+            edit && user.name() == QByteArrayView("text") && back.size() < value.size() && back == value.left(back.size()))
+            return refuse(QStringLiteral("no máximo %1 caracteres").arg(edit->maxLength()));
+        return true;
+    }
     if (control->metaObject()->indexOfProperty("text") >= 0 && control->setProperty("text", value))
         return true;
     error = QStringLiteral("não sei escrever em %1 (%2)").arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()));
@@ -322,6 +388,17 @@ int BatchRunner::run(const BatchJob &job)
             messages_ << error;
             form->close();
             return BatchBadJob;
+        }
+        // The field is left as with Tab, so its exit handling runs as for a
+        // user: descriptions follow the code, dependent fields are reloaded,
+        // a value the form refuses shows its message.
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(control, &leave);
+        QApplication::processEvents();
+        answerModalWindows();
+        if (failed_) {
+            form->close();
+            return BatchFailed;
         }
     }
     auto *button = form->findChild<QAbstractButton *>(job.button);

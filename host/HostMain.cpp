@@ -93,7 +93,7 @@ int hostMain(int argc, char **argv)
     const QCommandLineOption moduleOpt({QStringLiteral("m"), QStringLiteral("module")}, QStringLiteral("Report module library (default: beside this program)."), QStringLiteral("file"));
     const QCommandLineOption labelsOpt(QStringLiteral("demo-labels"), QStringLiteral("Size of a newly created demo plant (100 to %1 labels).").arg(plantdb::kMaxDemoLabels), QStringLiteral("n"), QStringLiteral("3000"));
     const QCommandLineOption batchOpt(QStringLiteral("batch"), QStringLiteral("Run a report with no user: est03 or est024."), QStringLiteral("report"));
-    const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("Set a control of the report form (repeatable)."), QStringLiteral("name=value"));
+    const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("Set a control of the report form (repeatable): an edit's text, a date dd/mm/yyyy, a check box 1/0, a combo box item (its text, value, or index when its items have no value), a radio group item by index from 0, memo lines separated by \\n (\\\\ for a backslash)."), QStringLiteral("name=value"));
     const QCommandLineOption clickOpt(QStringLiteral("click"), QStringLiteral("Button to press (default B_Imprime)."), QStringLiteral("name"), QStringLiteral("B_Imprime"));
     const QCommandLineOption pdfOpt(QStringLiteral("pdf"), QStringLiteral("Send printer output to this PDF file."), QStringLiteral("file"));
     const QCommandLineOption xlsxOpt(QStringLiteral("xlsx"), QStringLiteral("Write the rows of the report's main query to this xlsx file."), QStringLiteral("file"));

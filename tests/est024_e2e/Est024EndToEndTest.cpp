@@ -274,27 +274,14 @@ protected:
         args << "--click" << "B_Imprime" << "--pdf" << pdf;
 
         HostRun r;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NOVRA_HOST_PATH), args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the host did not finish: " << qPrintable(args.join(' '));
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.stderrText = QString::fromUtf8(p.readAllStandardError());
-        r.pdf = QFileInfo(pdf).size() > 0;
-        if (r.pdf) {
-            QString text, error;
-            if (!pdfToText(pdf, text, error))
-                ADD_FAILURE() << qPrintable(error);
-            r.report = parseReport(text);
-        }
+        const HostBatch b = runHostBatch(QStringLiteral(NOVRA_HOST_PATH), args, pdf, locale);
+        if (!b.problem.isEmpty())
+            ADD_FAILURE() << qPrintable(b.problem);
+        r.exitCode = b.exitCode;
+        r.stderrText = b.stderrText;
+        r.pdf = b.pdf;
+        if (r.pdf)
+            r.report = parseReport(b.text);
         return r;
     }
 

@@ -1,5 +1,6 @@
 #include "ReportText.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
@@ -146,6 +147,29 @@ bool pdfToText(const QString &pdfFile, QString &text, QString &error)
     }
     text = QString::fromUtf8(p.readAllStandardOutput());
     return true;
+}
+
+HostBatch runHostBatch(const QString &host, const QStringList &args, const QString &pdfFile, const QString &locale)
+{
+    HostBatch r;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    p.setProcessEnvironment(env);
+    p.start(host, args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.problem = QStringLiteral("the host did not finish: ") + args.join(QLatin1Char(' '));
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.stderrText = QString::fromUtf8(p.readAllStandardError());
+    r.pdf = QFileInfo(pdfFile).size() > 0;
+    if (r.pdf && !pdfToText(pdfFile, r.text, r.problem))
+        r.text.clear();
+    return r;
 }
 
 const Section *ParsedReport::section(const QString &title, int occurrence) const

@@ -76,6 +76,18 @@ const QStringList &receptionColumns();
 // Runs pdftotext on a PDF; returns false with a reason when it cannot.
 bool pdfToText(const QString &pdfFile, QString &text, QString &error);
 
+// One run of the host program with no display, on a workstation of the
+// given locale: its exit status (-1 when it crashed or hung), its stderr, and
+// the text of the PDF it wrote (empty when none).
+struct HostBatch {
+    int exitCode = -1;
+    QString stderrText;
+    bool pdf = false;
+    QString text;
+    QString problem;   // why the run or the conversion failed, empty when neither did
+};
+HostBatch runHostBatch(const QString &host, const QStringList &args, const QString &pdfFile, const QString &locale);
+
 ParsedReport parseReport(const QString &text);
 
 // A printed number in either separator convention ("1.234,5", "1,234.5", "-3").

@@ -80,6 +80,8 @@ protected:
     QStringList errors_;
     std::unique_ptr<TF_REstoqueGeral> form_;
 
+    sqlite3 *plant() const { return db_; }
+
 private:
     QTemporaryDir dir_;
     sqlite3 *db_ = nullptr;

@@ -1,13 +1,17 @@
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
+#include "Est03Consultas.h"
 
 #include "dbutil/ServerQueries.h"
 #include "forms/controls/DateEdit.h"
 #include "platform/report/Elements.h"
+#include "platform/report/QueryPipeline.h"
+#include "platform/report/Report.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/FieldExit.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +31,10 @@ TF_REstoqueGeral::TF_REstoqueGeral(QWidget *parent) : TF_Print_Form5(parent)
                          QStringLiteral("  from novra_pcp.parametros"),
                          QStringLiteral(" where codigo_empresa = :codigo_empresa")});
     wireHandlers();
+    layoutBuilder_ = &buildLayout;
+    // Both buttons run the same handler; it tells them apart by the sender.
+    B_Visualiza->OnClick = [this](QObject *s) { Imprime_Visualiza(s); };
+    B_Imprime->OnClick = [this](QObject *s) { Imprime_Visualiza(s); };
     FormCreate();
 }
 
@@ -44,6 +52,10 @@ TF_REstoqueGeral::~TF_REstoqueGeral()
     grpbxProducaoBloqueada->OnClick = nullptr;
     if (F_REstoqueGeral == this)
         F_REstoqueGeral = nullptr;
+    // Reports read the pipelines, the pipelines the queries.
+    relatorios_.clear();
+    pipelines_.clear();
+    consultas_.reset();
 }
 
 void TF_REstoqueGeral::wireHandlers()

@@ -6,6 +6,12 @@
 // The run, its statements and layouts read the controls by these names.
 #include "forms/F_Print_Form5.h"
 #include "platform/db/Query.h"
+#include "reports/est03/Est03Layout.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -13,6 +19,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QImage;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -20,8 +27,11 @@ namespace novra::forms {
 class DateEdit;
 }
 namespace novra::report {
+class Band;
 class CheckBox;
 class Label;
+class QueryPipeline;
+class Report;
 }
 
 namespace novra::est03 {
@@ -29,6 +39,10 @@ namespace novra::est03 {
 class DropDownList;
 class RadioGroup;
 class PanelProbe;
+class Est03Consultas;
+struct Est03Filtros;
+struct Est03Estado;
+struct Est03Bandas;
 
 class TF_REstoqueGeral : public forms::TF_Print_Form5 {
     Q_OBJECT
@@ -192,6 +206,20 @@ public:
     // echoes the blocked-production choice.
     void ExibeFiltroProducaoBloqueada(report::CheckBox &check, report::Label &label) const;
 
+    // The run behind B_Visualiza and B_Imprime: B_Visualiza previews, any
+    // other sender prints.
+    void Imprime_Visualiza(QObject *Sender);
+
+    // The form's EST03 queries, prepared from the panel and the run state at
+    // each open.
+    Est03Consultas &Consultas();
+    // The report of a layout over its pipelines, built at its first use with
+    // its band handlers wired.
+    report::Report &Relatorio(Est03Layout layout);
+    // Replaces the layout builder before the first report is built.
+    using LayoutBuilder = std::function<std::unique_ptr<report::Report>(Est03Layout, const Est03LayoutSources &)>;
+    void setLayoutBuilder(LayoutBuilder builder);
+
 private:
     friend class PanelProbe;
 
@@ -209,6 +237,29 @@ private:
     void ConfiguraLoteAbate(double empresa);
     bool CamaraPossuiEstrutura(double camara);
     void AtualizaPainelEndereco(bool exibir);
+
+    // Run driver.
+    void ValidaPeriodos();
+    void ValidaDiasEstoque();
+    void carregaMemo(QPlainTextEdit *memo, int chave, bool numerico, double &flag, QString *cabecalho);
+    void carregaMixProduto();
+    void verificaDataBase();
+    Est03Filtros filtrosDoPainel() const;
+    Est03Estado estadoDaExecucao() const;
+
+    // Band handlers, one table row per layout.
+    void wireBands(Est03Layout layout, report::Report &r);
+    void headerBeforePrint(const Est03Bandas &b, report::Band &band);
+    void detailBeforePrint(const Est03Bandas &b, report::Band &band);
+    void arrangeProductColumns(report::Report &r);
+
+    std::unique_ptr<Est03Consultas> consultas_;
+    LayoutBuilder layoutBuilder_;
+    std::map<QString, std::unique_ptr<report::QueryPipeline>> pipelines_;
+    std::map<Est03Layout, std::unique_ptr<report::Report>> relatorios_;
+    bool logoLido_ = false;    // the logo and the user are read once per run
+    std::unique_ptr<QImage> logo_;
+    std::optional<QString> usuarioBanco_;
 
     void classificationCycle(QCheckBox *next);
     struct BlockedEcho {
