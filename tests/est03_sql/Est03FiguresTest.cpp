@@ -224,7 +224,7 @@ TEST_F(Est03Fixture, ContractFieldAndContractRows)
 TEST_F(Est03Fixture, ChamberFieldAndChamberRows)
 {
     const long long in5 = label({.camara = 1});
-    const long long in6 = label({.camara = 2});
+    label({.camara = 2});   // a box in the other chamber
     const long long out = label({});
     h.f.cmbQuebra = 5;
     h.f.edCamara = "-1";
@@ -238,8 +238,8 @@ TEST_F(Est03Fixture, ChamberFieldAndChamberRows)
     h.openMain();
     ASSERT_EQ(m.recordCount(), 3);
     ASSERT_TRUE(seek(m, {{"ID_CAMARA", ""}}));
-    // Without -1 in the field the row without chamber lists every box of the product.
-    EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(in5), double(in6), double(out)}));
+    // Without -1 in the field the row without chamber still lists only its own boxes.
+    EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(out)}));
     ASSERT_TRUE(seek(m, {{"CODIGO_CAMARA", "5"}}));
     EXPECT_EQ(m.fieldByName("DESCRICAO_CAMARA").asString(), "5 Câmara Cinco");
     EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(in5)}));

@@ -293,11 +293,12 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
     }
 
     if (how.camara == Detail::Camara::Mestre) {
-        if (!doMestre("ID_CAMARA").isEmpty()) {
+        // The row without chamber counts only boxes outside any chamber; its
+        // list holds the same boxes, whatever the chamber field says.
+        if (!doMestre("ID_CAMARA").isEmpty())
             ligaComNumero(q, "P_CAMARA", m.fieldByName("CODIGO_CAMARA").asFloat());
-        } else if (inteiro(f_.edCamara) == -1) {
+        else
             liga(q, "P_SEM_CAMARA");
-        }
     } else {
         camara(q);
     }
