@@ -12,6 +12,7 @@
 //
 // Products 1001 and 1011 are of line 10, 2001 of line 20 and of product mix 1;
 // every label is of warehouse 11 (the default of company 1) and SIF 100.
+#include "XlsxReader.h"
 #include "tests/est024_e2e/ReportText.h"
 #include "plantdb/PlantDb.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -178,13 +180,13 @@ protected:
     static void TearDownTestSuite() { dir_.reset(); }
 
     // Runs the host on the plant with the panel values given ("name=value").
-    Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"))
+    Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"), const QStringList &extra = {})
     {
         const QString pdf = dir_->filePath(QStringLiteral("run%1.pdf").arg(++runs_));
         QStringList args = {"--db", plant_, "--batch", "est03"};
         for (const QString &s : sets)
             args << "--set" << s;
-        args << "--click" << button << "--pdf" << pdf;
+        args << "--click" << button << "--pdf" << pdf << extra;
         Printed r;
         const est024_e2e::HostBatch b =
             est024_e2e::runHostBatch(QStringLiteral(NOVRA_HOST_PATH), args, pdf, QStringLiteral("pt_BR.UTF-8"));
@@ -317,15 +319,15 @@ TEST_F(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
     EXPECT_EQ((lists[{"Câmara: 1 Câmara de Resfriamento 01", "1001"}]), QStringList{"5002"});
     EXPECT_EQ((lists[{"Câmara: 1 Câmara de Resfriamento 01", "1011"}]), QStringList{"5003"});
     EXPECT_EQ((lists[{"Câmara: 4 Câmara de Sequestro", "2001"}]), QStringList{"5005"});
-    // The group without chamber holds its own labels (its list is not
-    // restricted to them unless the panel asks for labels without chamber).
+    // The group without chamber lists its own labels only.
     for (const auto &[product, box] : {std::pair<QString, QString>{"1001", "5001"}, {"1011", "5004"}, {"2001", "5006"}})
-        EXPECT_TRUE((lists[{"Câmara: Sem Câmara", product}]).contains(box)) << qPrintable(product);
+        EXPECT_EQ((lists[{"Câmara: Sem Câmara", product}]), QStringList{box}) << qPrintable(product);
     const QStringList sums = p.linesStartingWith(QStringLiteral("Total Câmara:"));
     ASSERT_EQ(sums.size(), 3);
-    expectNear(numbersAfter(sums[0], "Total Câmara:"), {3, 138.25, 4, 0, 0, 0, 3, 138.25, 4}, "no chamber");
-    expectNear(numbersAfter(sums[1], "Total Câmara:"), {0, 0, 0, 2, 129.75, 3, 2, 129.75, 3}, "chamber 101");
-    expectNear(numbersAfter(sums[2], "Total Câmara:"), {0, 0, 0, 1, 12.0, 3, 1, 12.0, 3}, "chamber 104");
+    // Chambers by code; the group without chamber sorts last, as on Oracle.
+    expectNear(numbersAfter(sums[0], "Total Câmara:"), {0, 0, 0, 2, 129.75, 3, 2, 129.75, 3}, "chamber 101");
+    expectNear(numbersAfter(sums[1], "Total Câmara:"), {0, 0, 0, 1, 12.0, 3, 1, 12.0, 3}, "chamber 104");
+    expectNear(numbersAfter(sums[2], "Total Câmara:"), {3, 138.25, 4, 0, 0, 0, 3, 138.25, 4}, "no chamber");
 }
 
 // Product layout: per product and production date, the product totals and
@@ -442,3 +444,27 @@ TEST_F(Est03EndToEnd, MessagesReachTheCallerInOrder)
 }
 
 } // namespace
+
+// --xlsx writes the rows the report prints: one per line and product of
+// grouping 0, with the same figures.
+TEST_F(Est03EndToEnd, MainQueryRowsGoToXlsx)
+{
+    const QString xlsx = dir_->filePath(QStringLiteral("estoque por linha.xlsx"));
+    expectPrinted(run({"cmbQuebra=0"}, QStringLiteral("B_Imprime"), {"--xlsx", xlsx}));
+    const XlsxBook book = readXlsx(xlsx);
+    ASSERT_TRUE(book.error.isEmpty()) << qPrintable(book.error);
+    ASSERT_FALSE(book.sheets.empty());
+    const XlsxSheet &sheet = book.sheets.front();
+    ASSERT_EQ(sheet.rowCount(), 4) << "a header and three products";
+    const int peso = sheet.column(QStringLiteral("PESO"));
+    const int caixas = sheet.column(QStringLiteral("CAIXAS"));
+    ASSERT_GE(peso, 0);
+    ASSERT_GE(caixas, 0);
+    double kg = 0, boxes = 0;
+    for (int row = 1; row < sheet.rowCount(); ++row) {
+        kg += sheet.cell(row, peso).value.toDouble();
+        boxes += sheet.cell(row, caixas).value.toDouble();
+    }
+    EXPECT_NEAR(kg, 280.0, 1e-9);
+    EXPECT_EQ(boxes, 6);
+}

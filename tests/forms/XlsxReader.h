@@ -35,6 +35,15 @@ struct XlsxSheet {
         return c;
     }
     int rowCount() const { return int(rows.size()); }
+    // Index of the first-row cell holding that text; -1 when none.
+    int column(const QString &heading) const
+    {
+        const QJsonArray first = rows.at(0).toArray();
+        for (int c = 0; c < first.size(); ++c)
+            if (first.at(c).toObject().value(QStringLiteral("v")).toString() == heading)
+                return c;
+        return -1;
+    }
 };
 
 struct XlsxBook {

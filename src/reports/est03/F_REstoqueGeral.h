@@ -213,6 +213,8 @@ public:
     // The form's EST03 queries, prepared from the panel and the run state at
     // each open.
     Est03Consultas &Consultas();
+    // The main query of the grouping chosen, whose rows the report prints.
+    db::Query *consultaPrincipal() override;
     // The report of a layout over its pipelines, built at its first use with
     // its band handlers wired.
     report::Report &Relatorio(Est03Layout layout);

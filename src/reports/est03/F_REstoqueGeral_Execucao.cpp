@@ -115,6 +115,14 @@ Est03Consultas &TF_REstoqueGeral::Consultas()
     return *consultas_;
 }
 
+db::Query *TF_REstoqueGeral::consultaPrincipal()
+{
+    const int quebra = cmbQuebra->currentIndex();
+    if (quebra < 0 || quebra > 15)
+        return nullptr;
+    return &Consultas().query(Est03Consultas::mainOf(quebra));
+}
+
 void TF_REstoqueGeral::ValidaPeriodos()
 {
     // An empty date edit has no text, which the check below refuses like the
