@@ -395,9 +395,11 @@ TEST_F(Est03LayoutTest, StockGroupingsPrintTheirPiecesAndTheSameTotals)
         const Printed p = print(*r, QStringLiteral("g%1").arg(c.grouping), c.grouping == 6 ? "Rastreabilidade" : "Descrição",
                                 kStockHeadings, kStockKeys);
         EXPECT_NE(p.line(c.group), nullptr);
-        // Grouping 5 splits product 1000 by chamber: its first row is the one outside.
+        // Grouping 5 splits product 1000 by chamber: its first row is the one
+        // in the chamber, as the row without chamber sorts last.
         if (c.grouping == 5)
-            expectFigures(p.line(c.row), {{"CX_NAO", 2}, {"PC_NAO", 5}, {"CX", 2}, {"KG", 32.25}, {"PC", 5}}, c.row);
+            expectFigures(p.line(c.row), {{"CX_NAO", 0}, {"CX_END", 1}, {"KG_END", 10.5}, {"PC_END", 1}, {"CX", 1}, {"KG", 10.5}, {"PC", 1}},
+                          c.row);
         else
             expectFigures(p.line(c.row), {{"CX", 3}, {"KG", 42.75}, {"PC", 6}, {"PC_NAO", 5}, {"PC_END", 1}}, c.row);
         expectFigures(p.line("Total Geral:"), {{"CX_NAO", 3}, {"KG_NAO", 35.5}, {"PC_NAO", 9}, {"CX", 6}, {"KG", 58.5}, {"PC", 13}},
