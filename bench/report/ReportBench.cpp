@@ -65,9 +65,9 @@ struct Data {
     }
 };
 
-FontSpec font(double pt, bool bold = false)
+FontStyle font(double pt, bool bold = false)
 {
-    FontSpec f;
+    FontStyle f;
     f.pointSize = pt;
     f.bold = bold;
     return f;

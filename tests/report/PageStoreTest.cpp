@@ -15,14 +15,14 @@ Page samplePage(int number, const QImage &logo)
     p.number = number;
     p.sizeMm = QSizeF(297, 210);
     p.orientation = Orientation::Landscape;
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
     bold.color = QColor(0, 0, 128);
     p.items.emplace_back(ImageItem{QRectF(6.35, 6.35, 30, 15), logo});
     p.items.emplace_back(TextItem{QRectF(40, 6.5, 120, 6), QStringLiteral("Movimentação %1").arg(number), internFont(bold), HAlign::Center});
-    p.items.emplace_back(TextItem{QRectF(240, 200, 50, 5), QStringLiteral("Pág. %1 de %2").arg(number), internFont(FontSpec()),
+    p.items.emplace_back(TextItem{QRectF(240, 200, 50, 5), QStringLiteral("Pág. %1 de %2").arg(number), internFont(FontStyle()),
                                   HAlign::Right, TextItem::Dynamic::PageNOfM});
-    p.items.emplace_back(TextItem{QRectF(10, 30, 40, 4), QStringLiteral("Ωmega ✓ 中"), internFont(FontSpec()), HAlign::Left});
+    p.items.emplace_back(TextItem{QRectF(10, 30, 40, 4), QStringLiteral("Ωmega ✓ 中"), internFont(FontStyle()), HAlign::Left});
     p.items.emplace_back(LineItem{QPointF(6.35, 25), QPointF(290.65, 25), 0.4, QColor(10, 20, 30)});
     p.items.emplace_back(ShapeItem{QRectF(5, 5, 20, 10), ShapeKind::RoundRect, 0.3, Qt::red, QColor(235, 240, 248)});
     p.items.emplace_back(ShapeItem{QRectF(5, 50, 20, 10), ShapeKind::Ellipse, 0, Qt::black, QColor()});

@@ -784,7 +784,7 @@ TEST(ReportEngine, TextIsCutToItsBoxKeepingItsAlignment)
         EXPECT_TRUE(longText.contains(cut));
         EXPECT_EQ(longText.startsWith(cut), c.keepsStart) << cut.toStdString();
         EXPECT_EQ(longText.endsWith(cut), c.keepsEnd) << cut.toStdString();
-        const QFontMetricsF fm(resolveFont(FontSpec()));
+        const QFontMetricsF fm(resolveFont(FontStyle()));
         EXPECT_LE(fm.horizontalAdvance(cut), 30 * kUnitsPerMm);
         EXPECT_EQ(texts[1].text, QStringLiteral("1234"));   // what fits stays whole
     }

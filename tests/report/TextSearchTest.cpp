@@ -19,7 +19,7 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 TextItem text(const char *s, QRectF rect, HAlign align = HAlign::Left,
               TextItem::Dynamic dynamic = TextItem::Dynamic::None)
 {
-    return TextItem{rect, u(s), internFont(FontSpec()), align, dynamic};
+    return TextItem{rect, u(s), internFont(FontStyle()), align, dynamic};
 }
 
 } // namespace

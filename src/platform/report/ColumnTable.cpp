@@ -127,7 +127,7 @@ std::pair<double, double> ColumnTable::span(const QString &first, const QString 
     return {a->x, b->x + b->width};
 }
 
-void ColumnTable::addHeadings(Band &band, const QString &prefix, double y, const FontSpec &font, double dx) const
+void ColumnTable::addHeadings(Band &band, const QString &prefix, double y, const FontStyle &font, double dx) const
 {
     for (const Column &c : columns_) {
         if (c.caption.isEmpty())
@@ -139,7 +139,7 @@ void ColumnTable::addHeadings(Band &band, const QString &prefix, double y, const
     }
 }
 
-void ColumnTable::addFields(Band &band, const QString &prefix, double y, const FontSpec &font, double dx) const
+void ColumnTable::addFields(Band &band, const QString &prefix, double y, const FontStyle &font, double dx) const
 {
     for (const Column &c : columns_) {
         auto &t = addField(band, c.fieldName.isEmpty() ? prefix + c.field : c.fieldName, c.field,
@@ -149,7 +149,7 @@ void ColumnTable::addFields(Band &band, const QString &prefix, double y, const F
     }
 }
 
-void ColumnTable::addTotals(Band &band, const QString &prefix, TotalRow row, Group *reset, double y, const FontSpec &font) const
+void ColumnTable::addTotals(Band &band, const QString &prefix, TotalRow row, Group *reset, double y, const FontStyle &font) const
 {
     for (const Column &c : columns_) {
         if (!c.totals.has(row))

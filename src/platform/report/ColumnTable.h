@@ -100,12 +100,12 @@ public:
     std::pair<double, double> span(const QString &first, const QString &last) const;
 
     // Heading labels at y; dx moves them right (a list's later columns).
-    void addHeadings(Band &band, const QString &prefix, double y, const FontSpec &font, double dx = 0) const;
+    void addHeadings(Band &band, const QString &prefix, double y, const FontStyle &font, double dx = 0) const;
     // One data field per column at y.
-    void addFields(Band &band, const QString &prefix, double y, const FontSpec &font, double dx = 0) const;
+    void addFields(Band &band, const QString &prefix, double y, const FontStyle &font, double dx = 0) const;
     // One sum (or count) per column that adds up into `row`, started again
     // at each break of reset (nullptr: over the whole run).
-    void addTotals(Band &band, const QString &prefix, TotalRow row, Group *reset, double y, const FontSpec &font) const;
+    void addTotals(Band &band, const QString &prefix, TotalRow row, Group *reset, double y, const FontStyle &font) const;
 
 private:
     std::vector<Column> columns_;

@@ -36,7 +36,7 @@ public:
     QString name;
     QRectF rect;                      // mm, relative to the band
     bool visible = true;
-    FontSpec font;
+    FontStyle font;
     HAlign align = HAlign::Left;
     // Moves down by as much as that element (a memo or sub-report of the
     // same band) grew; how a second sub-report prints below the first.

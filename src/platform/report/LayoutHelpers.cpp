@@ -2,9 +2,9 @@
 
 namespace novra::report {
 
-FontSpec arial(double pointSize, bool bold, bool italic)
+FontStyle arial(double pointSize, bool bold, bool italic)
 {
-    FontSpec f;
+    FontStyle f;
     f.family = QStringLiteral("Arial");
     f.pointSize = pointSize;
     f.bold = bold;
@@ -12,7 +12,7 @@ FontSpec arial(double pointSize, bool bold, bool italic)
     return f;
 }
 
-Label &addLabel(Band &band, const QString &name, const QString &caption, const QRectF &rectMm, const FontSpec &font, HAlign align)
+Label &addLabel(Band &band, const QString &name, const QString &caption, const QRectF &rectMm, const FontStyle &font, HAlign align)
 {
     auto &l = band.add<Label>(name, rectMm);
     l.caption = caption;
@@ -21,7 +21,7 @@ Label &addLabel(Band &band, const QString &name, const QString &caption, const Q
     return l;
 }
 
-DBText &addField(Band &band, const QString &name, const QString &dataField, const QRectF &rectMm, const FontSpec &font, HAlign align)
+DBText &addField(Band &band, const QString &name, const QString &dataField, const QRectF &rectMm, const FontStyle &font, HAlign align)
 {
     auto &t = band.add<DBText>(name, rectMm);
     t.dataField = dataField;

@@ -6,11 +6,11 @@
 
 namespace novra::report {
 
-FontSpec arial(double pointSize, bool bold = false, bool italic = false);
+FontStyle arial(double pointSize, bool bold = false, bool italic = false);
 
-Label &addLabel(Band &band, const QString &name, const QString &caption, const QRectF &rectMm, const FontSpec &font,
+Label &addLabel(Band &band, const QString &name, const QString &caption, const QRectF &rectMm, const FontStyle &font,
                 HAlign align = HAlign::Left);
-DBText &addField(Band &band, const QString &name, const QString &dataField, const QRectF &rectMm, const FontSpec &font,
+DBText &addField(Band &band, const QString &name, const QString &dataField, const QRectF &rectMm, const FontStyle &font,
                  HAlign align = HAlign::Left);
 // A horizontal rule across width millimetres at y.
 Line &addRule(Band &band, const QString &name, double y, double width);

@@ -9,14 +9,14 @@ QSizeF paperSizeMm(PaperSize paper, Orientation orientation)
     return orientation == Orientation::Landscape ? s.transposed() : s;
 }
 
-const FontSpec *internFont(const FontSpec &fontSpec)
+const FontStyle *internFont(const FontStyle &fontStyle)
 {
     // Few distinct fonts per report: a linear search beats hashing colours.
-    static std::deque<FontSpec> fonts;
-    for (const FontSpec &f : fonts)
-        if (f == fontSpec)
+    static std::deque<FontStyle> fonts;
+    for (const FontStyle &f : fonts)
+        if (f == fontStyle)
             return &f;
-    fonts.push_back(fontSpec);
+    fonts.push_back(fontStyle);
     return &fonts.back();
 }
 

@@ -25,19 +25,19 @@ constexpr double inchesToMm(double inches) { return inches * 25.4; }
 
 enum class HAlign : unsigned char { Left, Center, Right };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");   // layout family; mapped by resolveFont
     double pointSize = 8.0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontStyle &) const = default;
 };
 
 // One shared copy per distinct font: pages keep a pointer, not a copy, so a
 // long report held for the screen stays small. Lives as long as the process.
-const FontSpec *internFont(const FontSpec &fontSpec);
+const FontStyle *internFont(const FontStyle &fontStyle);
 
 // One line of text. Text never wraps at drawing time: the generator breaks
 // memo text into lines itself so measuring and drawing agree.
@@ -47,7 +47,7 @@ struct TextItem {
     enum class Dynamic : unsigned char { None, PageCount, PageNOfM };
     QRectF rect;                 // mm
     QString text;                // for PageNOfM: a template with %1 (page) and %2 (count)
-    const FontSpec *font = internFont(FontSpec());   // from internFont
+    const FontStyle *font = internFont(FontStyle());   // from internFont
     HAlign align = HAlign::Left;
     Dynamic dynamic = Dynamic::None;
 };

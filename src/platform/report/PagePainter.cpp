@@ -21,14 +21,14 @@ QString mapFontFamily(const QString &layoutFamily)
     return map.value(layoutFamily.trimmed().toLower(), layoutFamily);
 }
 
-QFont resolveFont(const FontSpec &fontSpec)
+QFont resolveFont(const FontStyle &fontStyle)
 {
-    QFont f(mapFontFamily(fontSpec.family));
+    QFont f(mapFontFamily(fontStyle.family));
     // Points -> hundredths of a millimetre; device independent.
-    f.setPixelSize(std::max(1, int(std::lround(fontSpec.pointSize * 25.4 / 72.0 * kUnitsPerMm))));
-    f.setBold(fontSpec.bold);
-    f.setItalic(fontSpec.italic);
-    f.setUnderline(fontSpec.underline);
+    f.setPixelSize(std::max(1, int(std::lround(fontStyle.pointSize * 25.4 / 72.0 * kUnitsPerMm))));
+    f.setBold(fontStyle.bold);
+    f.setItalic(fontStyle.italic);
+    f.setUnderline(fontStyle.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
@@ -86,7 +86,7 @@ struct ItemPainter {
     QPainter &p;
     int pageNumber;
     int pageCount;
-    const FontSpec *lastFont = nullptr;
+    const FontStyle *lastFont = nullptr;
 
     void operator()(const TextItem &t)
     {

@@ -24,9 +24,9 @@ constexpr double kUnitsPerMm = 100.0;
 // Liberation Mono. Unknown families pass unchanged.
 QString mapFontFamily(const QString &layoutFamily);
 
-// The QFont for a fontSpec, with its size expressed in layout units
+// The QFont for a fontStyle, with its size expressed in layout units
 // (pixel size = points in hundredths of a millimetre).
-QFont resolveFont(const FontSpec &fontSpec);
+QFont resolveFont(const FontStyle &fontStyle);
 
 // The part of a one-line text that fits in `width` layout units, so it
 // never runs into the next column: the start of a left-aligned text, the

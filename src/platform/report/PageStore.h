@@ -61,8 +61,8 @@ private:
     std::unique_ptr<QTemporaryFile> file_;  // all of them once they are many
     qint64 end_ = 0;
     QByteArray scratch_;
-    std::vector<const FontSpec *> fonts_;
-    QHash<const FontSpec *, quint16> fontIndex_;
+    std::vector<const FontStyle *> fonts_;
+    QHash<const FontStyle *, quint16> fontIndex_;
     std::vector<QImage> images_;            // a logo on every page is kept once
     QHash<qint64, quint32> imageIndex_;
     mutable Page cached_;

@@ -172,11 +172,11 @@ struct ReportGenerator::Impl {
         std::array<double, 256> advance{};   // Latin-1 characters, measured on first use (-1: not yet)
         explicit FontInfo(const QFont &f) : metrics(f) { advance.fill(-1); }
     };
-    std::unordered_map<const FontSpec *, FontInfo> fontCache;
+    std::unordered_map<const FontStyle *, FontInfo> fontCache;
 
     Impl(Report &r, PageSink &s) : report(r), sink(s) {}
 
-    FontInfo &fontInfo(const FontSpec *font)
+    FontInfo &fontInfo(const FontStyle *font)
     {
         auto it = fontCache.find(font);
         if (it == fontCache.end())
@@ -184,13 +184,13 @@ struct ReportGenerator::Impl {
         return it->second;
     }
 
-    const QFontMetricsF &metrics(const FontSpec *font) { return fontInfo(font).metrics; }
+    const QFontMetricsF &metrics(const FontStyle *font) { return fontInfo(font).metrics; }
 
     // The interned font of an element; events may change an element's font.
-    std::unordered_map<const Element *, const FontSpec *> elementFonts;
-    const FontSpec *fontOf(const Element *e)
+    std::unordered_map<const Element *, const FontStyle *> elementFonts;
+    const FontStyle *fontOf(const Element *e)
     {
-        const FontSpec *&f = elementFonts[e];
+        const FontStyle *&f = elementFonts[e];
         if (!f || !(*f == e->font))
             f = internFont(e->font);
         return f;
@@ -199,7 +199,7 @@ struct ReportGenerator::Impl {
     // fitText for the many short texts of a report: a text whose characters
     // add up to less than the width fits (kerning is off) and is not
     // measured as a whole.
-    QString fit(const QString &text, const FontSpec *font, double width, HAlign align)
+    QString fit(const QString &text, const FontStyle *font, double width, HAlign align)
     {
         FontInfo &info = fontInfo(font);
         double sum = 0;
@@ -429,7 +429,7 @@ struct ReportGenerator::Impl {
     // One line of text in its element's box, cut to the box's width.
     void addText(const QRectF &r, const QString &text, const Element *e)
     {
-        const FontSpec *font = fontOf(e);
+        const FontStyle *font = fontOf(e);
         page.items.emplace_back(TextItem{r, fit(text, font, r.width() * kUnitsPerMm, e->align), font, e->align, TextItem::Dynamic::None});
     }
 

@@ -141,7 +141,7 @@ std::vector<TextMatch> TextPattern::find(const Page &page, int pageCount) const
     std::vector<TextMatch> matches;
     if (folded_.isEmpty())
         return matches;
-    QHash<const FontSpec *, QFontMetricsF> metrics;
+    QHash<const FontStyle *, QFontMetricsF> metrics;
     std::vector<std::pair<int, int>> found;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const auto *t = std::get_if<TextItem>(&page.items[i]);

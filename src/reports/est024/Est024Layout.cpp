@@ -95,7 +95,7 @@ const ColumnTable &receptionSummaryTable()
 // The three heading lines over the movement columns, from y on.
 void movementHeadings(Band &band, const QString &prefix, double y, const QString &productionLabelName)
 {
-    const FontSpec f = arial(7, true);
+    const FontStyle f = arial(7, true);
     addLabel(band, prefix + "Quartos", QStringLiteral("Quartos"), QRectF(156, y, 128.3, kRow), f, HAlign::Center);
     const double y1 = y + kRow;
     addLabel(band, prefix + "Abate", QStringLiteral("Abate"), QRectF(37, y1, 53, kRow), f, HAlign::Center);
@@ -111,7 +111,7 @@ void movementHeadings(Band &band, const QString &prefix, double y, const QString
 // The reception title and its headings, from y on.
 void receptionHeadings(Band &band, const QString &prefix, double y, const ColumnTable &table)
 {
-    const FontSpec f = arial(7, true);
+    const FontStyle f = arial(7, true);
     addLabel(band, prefix + "Titulo", kReceptionTitle, QRectF(0, y, 140, kRow), arial(8, true));
     const double y1 = y + kRow;
     addLabel(band, prefix + "Expedido", QStringLiteral("Expedido"), QRectF(180, y1, 32, kRow), f, HAlign::Center);
@@ -131,8 +131,8 @@ void buildHeader(Report &r)
     logo.stretch = true;
     addLabel(h, "ppLblTitulo", QStringLiteral("Movimentação de Peças Quarteadas"), QRectF(40, 0, 204, 7), arial(13, true), HAlign::Center);
     addLabel(h, "ppLblEST024", QStringLiteral("EST024"), QRectF(250, 0, 34.3, 7), arial(11, true), HAlign::Right);
-    const FontSpec caption = arial(8, false, true);
-    const FontSpec value = arial(8);
+    const FontStyle caption = arial(8, false, true);
+    const FontStyle value = arial(8);
     addLabel(h, "ppLblLinha", QStringLiteral("Linha Produção:"), QRectF(40, 8, 30, kRow), caption);
     addField(h, "ppDBTextLinha", QStringLiteral("P_LINHA_PRODUCAO"), QRectF(70, 8, 120, kRow), value);
     addLabel(h, "ppLblDataAbate", QStringLiteral("Data Abate:"), QRectF(40, 12, 30, kRow), caption);
@@ -162,7 +162,7 @@ void buildFooter(Report &r)
     f.name = QStringLiteral("ppFooterBand1");
     f.heightMm = 7;
     addRule(f, "ppLineFooter", 0.5, kPrintable);
-    const FontSpec caption = arial(8, false, true);
+    const FontStyle caption = arial(8, false, true);
     addLabel(f, "ppLblUsuario", QStringLiteral("Usuário:"), QRectF(0, 2, 15, kRow), caption);
     addField(f, "ppDBTextUsuario", QStringLiteral("USUARIO"), QRectF(15, 2, 50, kRow), arial(8));
     addLabel(f, "ppLblUsuarioForm", QString(), QRectF(15, 2, 50, kRow), arial(8)).visible = false;

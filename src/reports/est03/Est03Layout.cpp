@@ -17,12 +17,12 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-GroupSpec linhaGroup()
+GroupPlan linhaGroup()
 {
     return {s("ppGroupLinha"), s("SEQUENCIAL_LINHA"), {{s("Linha:"), s("DESCRICAO_LINHA"), 120}}, s("Total Linha:")};
 }
 
-GroupSpec produtoGroup()
+GroupPlan produtoGroup()
 {
     return {s("ppGroupProduto"), s("CODIGO_PRODUTO"), {{s("Produto:"), s("CODIGO_PRODUTO"), 16}, {{}, s("DESCRICAO_PRODUTO"), 120}},
             s("Total Produto:")};
@@ -33,7 +33,7 @@ Column dateColumn(const char *field, const char *caption)
     return Column::date(s(field), 0, 15.5, kDate).titled(s(caption));
 }
 
-ListSpec lists(const Est03LayoutNames &n, ListColumns columns)
+ListPlan lists(const Est03LayoutNames &n, ListColumns columns)
 {
     return {n.analyticList, n.addressedList, n.analyticTitle,
             n.addressedList.isEmpty() ? QString() : QStringLiteral("lbl") + n.addressedList + QStringLiteral("Titulo"), columns};
@@ -89,7 +89,7 @@ const Est03LayoutNames &layoutNames(Est03Layout layout)
 std::unique_ptr<report::Report> buildLayout(Est03Layout layout, const Est03LayoutSources &sources)
 {
     const Est03LayoutNames &n = layoutNames(layout);
-    EstoqueSpec e;
+    EstoquePlan e;
     e.lists = lists(n, ListColumns::ProducaoEtiqueta);
     switch (layout) {
     case Est03Layout::Linha:

@@ -6,7 +6,7 @@
 
 namespace novra::est03::parts {
 
-struct GroupSpec {
+struct GroupPlan {
     QString name;                    // "ppGroupLinha"
     QString breakField;
     std::vector<LineField> heading;  // the group header's line
@@ -20,28 +20,28 @@ struct PieceFields {
     QString total = QStringLiteral("QUANTIDADE");
 };
 
-struct EstoqueSpec {
+struct EstoquePlan {
     Orientation orientation = Orientation::Portrait;
-    std::vector<GroupSpec> groups;   // outermost first
+    std::vector<GroupPlan> groups;   // outermost first
     std::vector<Column> keyColumns;  // between the description and the figures; x is assigned
     PieceFields pieces;
-    ListSpec lists;
+    ListPlan lists;
     ListsAtStart listsAtStart = ListsAtStart::Shown;
 };
 
 // Every column of a stock row, for a printable width.
 ColumnTable estoqueTable(double width, Orientation orientation, const std::vector<Column> &keyColumns, const PieceFields &pieces);
 
-std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const EstoqueSpec &spec, const Est03LayoutSources &sources);
+std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const EstoquePlan &plan, const Est03LayoutSources &sources);
 
-struct ProdutoSpec {
-    GroupSpec group;
+struct ProdutoPlan {
+    GroupPlan group;
     QString diasProducaoCaption;     // "Dias Produção" / "Qtde Dias"
     QStringList omitted;             // columns the grouping does not have
-    ListSpec lists;
+    ListPlan lists;
 };
-ColumnTable produtoTable(const ProdutoSpec &spec);
-std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const ProdutoSpec &spec, const Est03LayoutSources &sources);
+ColumnTable produtoTable(const ProdutoPlan &plan);
+std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const ProdutoPlan &plan, const Est03LayoutSources &sources);
 
 std::unique_ptr<Report> buildCamaraEnderecoSintetico(const Est03LayoutNames &names, const Est03LayoutSources &sources);
 std::unique_ptr<Report> buildCamaraEnderecoAnalitico(const Est03LayoutNames &names, const Est03LayoutSources &sources);

@@ -7,7 +7,7 @@ namespace novra::est03::parts {
 
 namespace {
 
-Group &addGroup(Report &r, const GroupSpec &g, double height)
+Group &addGroup(Report &r, const GroupPlan &g, double height)
 {
     Group &G = r.addGroup(g.name, g.breakField);
     G.header().name = g.name + QStringLiteral("Header");

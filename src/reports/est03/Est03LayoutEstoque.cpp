@@ -57,23 +57,23 @@ ColumnTable estoqueTable(double width, Orientation orientation, const std::vecto
     return ColumnTable(std::move(all), kRow);
 }
 
-std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const EstoqueSpec &spec, const Est03LayoutSources &sources)
+std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const EstoquePlan &plan, const Est03LayoutSources &sources)
 {
-    auto report = newReport(names.report, PaperSize::A4, spec.orientation, sources.main);
+    auto report = newReport(names.report, PaperSize::A4, plan.orientation, sources.main);
     Report &r = *report;
     const double W = printableWidth(r);
-    const ColumnTable table = estoqueTable(W, spec.orientation, spec.keyColumns, spec.pieces);
+    const ColumnTable table = estoqueTable(W, plan.orientation, plan.keyColumns, plan.pieces);
 
     // Page header: filters, then the column headings under their three groups.
     const HeaderArea area = buildPageHeader(r, names.headerBand, HeaderKind::Estoque);
     Band &h = *area.band;
     const std::size_t mark = h.elements().size();
-    const FontSpec heading = boldFont();
+    const FontStyle heading = boldFont();
     const double y = area.y;
     const std::vector<std::pair<QString, std::pair<QString, QString>>> spans = {
-        {QStringLiteral("Não Endereçadas"), {QStringLiteral("CAIXAS_NAO_END"), spec.pieces.naoEnderecadas}},
-        {QStringLiteral("Endereçadas"), {QStringLiteral("CAIXAS_END"), spec.pieces.enderecadas}},
-        {QStringLiteral("TOTAL"), {QStringLiteral("CAIXAS"), spec.pieces.total}},
+        {QStringLiteral("Não Endereçadas"), {QStringLiteral("CAIXAS_NAO_END"), plan.pieces.naoEnderecadas}},
+        {QStringLiteral("Endereçadas"), {QStringLiteral("CAIXAS_END"), plan.pieces.enderecadas}},
+        {QStringLiteral("TOTAL"), {QStringLiteral("CAIXAS"), plan.pieces.total}},
     };
     int n = 0;
     for (const auto &[caption, range] : spans) {
@@ -91,7 +91,7 @@ std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const Estoqu
     buildPageFooter(r);
 
     std::vector<Group *> groups;
-    for (const GroupSpec &g : spec.groups) {
+    for (const GroupPlan &g : plan.groups) {
         Group &G = r.addGroup(g.name, g.breakField);
         G.reprintOnNewPage = true;
         G.header().name = g.name + QStringLiteral("Header");
@@ -104,12 +104,12 @@ std::unique_ptr<Report> buildEstoque(const Est03LayoutNames &names, const Estoqu
     d.name = names.detailBand;
     d.dynamicHeight = true;
     table.addFields(d, QStringLiteral("txt"), 0, textFont());
-    d.heightMm = addLabelLists(d, kRow + 0.2, spec.lists, sources, spec.listsAtStart);
+    d.heightMm = addLabelLists(d, kRow + 0.2, plan.lists, sources, plan.listsAtStart);
 
     // Footers, inner first: the innermost group is TotalRow::Group.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         Group &G = *groups[i];
-        const GroupSpec &g = spec.groups[i];
+        const GroupPlan &g = plan.groups[i];
         Band &f = G.footer();
         f.name = g.name + QStringLiteral("Footer");
         f.heightMm = kRow + 2;

@@ -6,12 +6,12 @@
 
 namespace novra::est03::parts {
 
-FontSpec textFont()
+FontStyle textFont()
 {
     return arial(7);
 }
 
-FontSpec boldFont()
+FontStyle boldFont()
 {
     return arial(7, true);
 }
@@ -274,18 +274,18 @@ void buildList(SubReport &sub, const QString &titleName, const QString &title, L
 
 } // namespace
 
-double addLabelLists(Band &detail, double y, const ListSpec &spec, const Est03LayoutSources &sources, ListsAtStart start)
+double addLabelLists(Band &detail, double y, const ListPlan &plan, const Est03LayoutSources &sources, ListsAtStart start)
 {
     const double W = printableWidth(detail.report());
     // List columns are placed from the paper's edge, the title's headings from the list's.
     const double origin = detail.report().margins.left;
-    auto &analytic = detail.add<SubReport>(spec.analyticName, QRectF(0, y, W, 1));
-    buildList(analytic, spec.analyticTitle, QStringLiteral("Etiquetas"), spec.columns, sources.analitico, origin);
+    auto &analytic = detail.add<SubReport>(plan.analyticName, QRectF(0, y, W, 1));
+    buildList(analytic, plan.analyticTitle, QStringLiteral("Etiquetas"), plan.columns, sources.analitico, origin);
     analytic.visible = start == ListsAtStart::Shown && sources.analitico;
     double bottom = y + 1;
-    if (!spec.addressedName.isEmpty()) {
-        auto &addressed = detail.add<SubReport>(spec.addressedName, QRectF(0, bottom + 0.5, W, 1));
-        buildList(addressed, spec.addressedTitle, QStringLiteral("Endereçadas"), spec.columns, sources.enderecadas, origin);
+    if (!plan.addressedName.isEmpty()) {
+        auto &addressed = detail.add<SubReport>(plan.addressedName, QRectF(0, bottom + 0.5, W, 1));
+        buildList(addressed, plan.addressedTitle, QStringLiteral("Endereçadas"), plan.columns, sources.enderecadas, origin);
         addressed.visible = start == ListsAtStart::Shown && sources.enderecadas;
         addressed.shiftRelativeTo = &analytic;
         bottom += 1.5;

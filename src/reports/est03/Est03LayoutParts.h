@@ -20,8 +20,8 @@ inline const QString kAverage = QStringLiteral("#,0.00;-#,0.00");
 inline const QString kDate = QStringLiteral("dd/mm/yyyy");
 constexpr double kRow = 3.6;   // mm per printed line at 7 pt
 
-FontSpec textFont();       // detail lines
-FontSpec boldFont();       // captions, headings, totals
+FontStyle textFont();       // detail lines
+FontStyle boldFont();       // captions, headings, totals
 
 double printableWidth(const Report &r);
 
@@ -59,7 +59,7 @@ void addSummary(Report &r, const ColumnTable &table, const QString &caption);
 
 // The two label lists under a product row.
 enum class ListColumns { ProducaoEtiqueta, PesoN, PesoEtiqueta };
-struct ListSpec {
+struct ListPlan {
     QString analyticName;        // sub-report names
     QString addressedName;       // empty: no addressed list
     QString analyticTitle;       // title label names
@@ -68,7 +68,7 @@ struct ListSpec {
 };
 enum class ListsAtStart { Shown, Hidden };
 // Adds the lists at y on the detail band; returns the design bottom.
-double addLabelLists(Band &detail, double y, const ListSpec &spec, const Est03LayoutSources &sources, ListsAtStart start);
+double addLabelLists(Band &detail, double y, const ListPlan &plan, const Est03LayoutSources &sources, ListsAtStart start);
 
 // Column positions of the lists, from the paper's left edge.
 inline const std::vector<double> kListColumnsMm = {6.35, 55.674, 104.999, 154.323};

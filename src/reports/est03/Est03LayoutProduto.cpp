@@ -17,7 +17,7 @@ constexpr double kDiaCaptionWidth = 19;
 
 } // namespace
 
-ColumnTable produtoTable(const ProdutoSpec &spec)
+ColumnTable produtoTable(const ProdutoPlan &plan)
 {
     const double diasProducao = inchesToMm(4.1287);
     const double diasValidade = inchesToMm(4.9976);
@@ -27,7 +27,7 @@ ColumnTable produtoTable(const ProdutoSpec &spec)
             Column::number(QStringLiteral("PESO"), 42, 24, kWeight).titled(QStringLiteral("Quilos")).summedIn(kTotals),
             Column::date(QStringLiteral("DATA_PRODUCAO"), 74, 20, kDate).titled(QStringLiteral("Dt. Produção")),
             Column::number(QStringLiteral("QTDE_DIAS"), inchesToMm(4.4126), kDiaWidth, kCount)
-                .titled(spec.diasProducaoCaption)
+                .titled(plan.diasProducaoCaption)
                 .headingAt(diasProducao, kDiaCaptionWidth)
                 .named(produto::DiasProducao, produto::DiasProducaoCaption),
             Column::number(QStringLiteral("CODIGO_SIF"), inchesToMm(4.1353), 13, QString())
@@ -42,24 +42,24 @@ ColumnTable produtoTable(const ProdutoSpec &spec)
                 .named(produto::DiasValidade, produto::DiasValidadeCaption),
         },
         kRow);
-    return t.without(spec.omitted);
+    return t.without(plan.omitted);
 }
 
-std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const ProdutoSpec &spec, const Est03LayoutSources &sources)
+std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const ProdutoPlan &plan, const Est03LayoutSources &sources)
 {
     auto report = newReport(names.report, PaperSize::A4, Orientation::Portrait, sources.main);
     Report &r = *report;
     const double W = printableWidth(r);
-    const ColumnTable table = produtoTable(spec);
+    const ColumnTable table = produtoTable(plan);
 
     buildPageHeader(r, names.headerBand, HeaderKind::Estoque);
     buildPageFooter(r);
 
-    Group &G = r.addGroup(spec.group.name, spec.group.breakField);
+    Group &G = r.addGroup(plan.group.name, plan.group.breakField);
     G.reprintOnNewPage = true;
     Band &gh = G.header();
-    gh.name = spec.group.name + QStringLiteral("Header");
-    addLine(gh, spec.group.name, 0.8, spec.group.heading);
+    gh.name = plan.group.name + QStringLiteral("Header");
+    addLine(gh, plan.group.name, 0.8, plan.group.heading);
     table.addHeadings(gh, QStringLiteral("lblCol"), kRow + 1.2, boldFont());
     addRule(gh, QStringLiteral("lnColunas"), 2 * kRow + 1.4, W);
     gh.heightMm = 2 * kRow + 1.8;
@@ -67,7 +67,7 @@ std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const Produt
     d.name = names.detailBand;
     d.dynamicHeight = true;
     table.addFields(d, QStringLiteral("txt"), 0, textFont());
-    d.heightMm = addLabelLists(d, kRow + 0.2, spec.lists, sources, ListsAtStart::Shown);
+    d.heightMm = addLabelLists(d, kRow + 0.2, plan.lists, sources, ListsAtStart::Shown);
 
     // The arranged columns start as the plain grouping shows them.
     for (const QString &name : {produto::SIF, produto::SIFCaption, produto::Validade, produto::ValidadeCaption})
@@ -75,7 +75,7 @@ std::unique_ptr<Report> buildProduto(const Est03LayoutNames &names, const Produt
             e->visible = false;
 
     Band &f = G.footer();
-    f.name = spec.group.name + QStringLiteral("Footer");
+    f.name = plan.group.name + QStringLiteral("Footer");
     f.heightMm = kRow + 2.5;
     auto &line = f.add<Line>(QStringLiteral("lnTotal"), QRectF(0, 0.3, 70, 0.2));
     line.penWidthMm = 0.15;
