@@ -85,7 +85,7 @@ int hostMain(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Host program of the NOVRA report module."));
     const QCommandLineOption helpOpt({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption dbOpt({QStringLiteral("d"), QStringLiteral("db")}, QStringLiteral("Plant database file."), QStringLiteral("file"), QStringLiteral("novra-demo.db"));
+    const QCommandLineOption dbOpt({QStringLiteral("d"), QStringLiteral("db")}, QStringLiteral("Plant database file, or a plant server's connection string (\"host=... dbname=...\" or \"postgresql://...\"; the password from PGPASSWORD or ~/.pgpass)."), QStringLiteral("file"), QStringLiteral("novra-demo.db"));
     const QCommandLineOption createOpt(QStringLiteral("create-demo"), QStringLiteral("Create the --db file with demo data when it is missing."));
     const QCommandLineOption userOpt({QStringLiteral("u"), QStringLiteral("user")}, QStringLiteral("Database user."), QStringLiteral("user"), QStringLiteral("NOVRA"));
     const QCommandLineOption companyOpt({QStringLiteral("c"), QStringLiteral("company")}, QStringLiteral("Current company code."), QStringLiteral("code"), QStringLiteral("1"));
@@ -117,7 +117,9 @@ int hostMain(int argc, char **argv)
 
     const bool batch = parser.isSet(batchOpt);
     SessionOptions options;
-    options.databaseFile = QFileInfo(parser.value(dbOpt)).absoluteFilePath();
+    options.databaseFile = HostSession::isConnectionString(parser.value(dbOpt))
+        ? parser.value(dbOpt)
+        : QFileInfo(parser.value(dbOpt)).absoluteFilePath();
     options.user = parser.value(userOpt);
     bool ok = false;
     options.company = parser.value(companyOpt).toInt(&ok);
@@ -172,7 +174,7 @@ int hostMain(int argc, char **argv)
 
     if (batch) {
         // Image formats are known only once the application exists.
-        if (const QString problem = BatchRunner::checkJob(job, options.databaseFile); !problem.isEmpty()) {
+        if (const QString problem = BatchRunner::checkJob(job, HostSession::isConnectionString(options.databaseFile) ? QString() : options.databaseFile); !problem.isEmpty()) {
             printError(problem);
             return BatchBadJob;
         }
@@ -183,7 +185,7 @@ int hostMain(int argc, char **argv)
         session.open(options);
         session.writeParameterRows(HostSession::parameterRows(options));
     } catch (const std::exception &e) {
-        fail(batch, QStringLiteral("Não foi possível abrir o banco %1: %2").arg(printable(options.databaseFile), QString::fromUtf8(e.what())));
+        fail(batch, QStringLiteral("Não foi possível abrir o banco %1: %2").arg(printable(HostSession::displayName(options.databaseFile)), QString::fromUtf8(e.what())));
         return BatchNoPlant;
     }
 
@@ -203,7 +205,7 @@ int hostMain(int argc, char **argv)
         fail(batch, printable(module.error()));
         return BatchNoPlant;
     }
-    NovraConnectionHandle handle{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle), session.handle()};
+    const NovraConnectionHandle handle = session.connectionHandle();
     module.dbSync(&handle);
 
     int status = 0;
@@ -212,7 +214,7 @@ int hostMain(int argc, char **argv)
         for (const QString &m : runner.messages())
             printError(m);
     } else if (!smoke.due()) {
-        HostWindow window(module, QStringLiteral("Banco: %1   Usuário: %2   Empresa: %3").arg(options.databaseFile, options.user).arg(options.company));
+        HostWindow window(module, QStringLiteral("Banco: %1   Usuário: %2   Empresa: %3").arg(HostSession::displayName(options.databaseFile), options.user).arg(options.company));
         window.show();
         const QString open = parser.value(openOpt);
         if (!open.isEmpty()) {

@@ -3,6 +3,8 @@
 #include "plantdb/PlantDb.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -10,9 +12,72 @@ namespace novra::host {
 
 HostSession::~HostSession() { close(); }
 
+bool HostSession::isConnectionString(const QString &name)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(postgres(ql)?://|(host|hostaddr|port|dbname|user|service|sslmode|"
+                       "application_name|connect_timeout)\\s*=)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+namespace {
+
+std::string serverText(PGconn *conn, PGresult *res)
+{
+    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed().toStdString();
+}
+
+} // namespace
+
+QString HostSession::displayName(const QString &database)
+{
+    if (!isConnectionString(database))
+        return database;
+    QString shown = database;
+    shown.replace(QRegularExpression(QStringLiteral("(password\\s*=\\s*)('[^']*'|\\S+)")), QStringLiteral("\\1***"));
+    shown.replace(QRegularExpression(QStringLiteral("(://[^:/@]*:)[^@]*@")), QStringLiteral("\\1***@"));
+    return shown;
+}
+
+NovraConnectionHandle HostSession::connectionHandle() const
+{
+    NovraConnectionHandle h{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle), db_, NOVRA_CONNECTION_SQLITE, nullptr};
+    if (server_) {
+        h.kind = NOVRA_CONNECTION_POSTGRESQL;
+        h.pg = server_;
+    }
+    return h;
+}
+
+void HostSession::openServer(const SessionOptions &options)
+{
+    if (options.createDemo)
+        throw std::runtime_error("--create-demo cria só arquivos; uma planta no servidor é criada com plantdb_tool server-create");
+    // Oracle user names are upper case; the server's roles fold to lower case.
+    const QByteArray info = options.databaseFile.toUtf8(), user = options.user.toLower().toUtf8();
+    const char *keys[] = {"connect_timeout", "dbname", "user", "client_encoding", "fallback_application_name", nullptr};
+    const char *values[] = {"10", info.constData(), user.constData(), "UTF8", "novra_host", nullptr};
+    server_ = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(server_) != CONNECTION_OK) {
+        const std::string text = serverText(server_, nullptr);
+        close();
+        throw std::runtime_error(text);
+    }
+    // What the ERP does on its own connection after logging in.
+    exec(QStringLiteral("SELECT novra.iniciar_sessao()"));
+    exec(QStringLiteral("SELECT novra.set_nls_parameters()"));
+    exec(QStringLiteral("SELECT novra.pkg_novra__set_empresa(%1)").arg(options.company));
+}
+
 void HostSession::open(const SessionOptions &options)
 {
     close();
+    if (isConnectionString(options.databaseFile)) {
+        openServer(options);
+        return;
+    }
     plantdb::installAutoExtension();
     if (!options.createDemo && !QFileInfo::exists(options.databaseFile))
         throw std::runtime_error("o arquivo não existe (--create-demo cria uma planta de demonstração)");
@@ -27,6 +92,10 @@ void HostSession::open(const SessionOptions &options)
 
 void HostSession::close()
 {
+    if (server_) {
+        PQfinish(server_);
+        server_ = nullptr;
+    }
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -38,7 +107,7 @@ std::vector<std::pair<QString, QString>> HostSession::parameterRows(const Sessio
     return {
         {QStringLiteral("SERVER NAME"), options.databaseFile},
         {QStringLiteral("USER NAME"), options.user},
-        {QStringLiteral("NET PROTOCOL"), QStringLiteral("SQLITE")},
+        {QStringLiteral("NET PROTOCOL"), isConnectionString(options.databaseFile) ? QStringLiteral("TCP/IP") : QStringLiteral("SQLITE")},
         {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},
         {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
@@ -48,6 +117,22 @@ std::vector<std::pair<QString, QString>> HostSession::parameterRows(const Sessio
 
 void HostSession::writeParameterRows(const std::vector<std::pair<QString, QString>> &rows)
 {
+    if (server_) {
+        int order = 1;
+        for (const auto &[name, value] : rows) {
+            const QByteArray n = (QStringLiteral("*BDE*") + name).toUtf8(), o = QByteArray::number(order++),
+                             v = value.toUtf8();
+            const char *params[] = {n.constData(), o.constData(), v.isEmpty() ? nullptr : v.constData()};
+            PGresult *res = PQexecParams(server_, "INSERT INTO pg_temp.novra_session (name, n_value, c_value) VALUES ($1, $2, $3)",
+                                         3, nullptr, params, nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            const std::string text = ok ? std::string() : serverText(server_, res);
+            PQclear(res);
+            if (!ok)
+                throw std::runtime_error(text);
+        }
+        return;
+    }
     sqlite3_stmt *st = nullptr;
     const char *sql = "INSERT INTO \"NOVRA.NOVRA_SESSION\" (NAME, N_VALUE, C_VALUE) VALUES (?1, ?2, ?3)";
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
@@ -71,6 +156,15 @@ void HostSession::writeParameterRows(const std::vector<std::pair<QString, QStrin
 
 void HostSession::exec(const QString &sql)
 {
+    if (server_) {
+        PGresult *res = PQexec(server_, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(res);
+        const std::string text = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK ? std::string() : serverText(server_, res);
+        PQclear(res);
+        if (!text.empty())
+            throw std::runtime_error(text);
+        return;
+    }
     char *err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string message = err ? err : "erro desconhecido";

@@ -23,14 +23,23 @@ extern "C" {
 #endif
 
 struct sqlite3;
+struct pg_conn;
 
 #define NOVRA_CONNECTION_MAGIC 0x4E4F5652u /* "NOVR" */
 
-/* The host's open database connection, handed to DBSync by address. */
+/* Which connection the handle carries. */
+#define NOVRA_CONNECTION_SQLITE 0u      /* the embedded plant database: db */
+#define NOVRA_CONNECTION_POSTGRESQL 1u  /* a plant on a PostgreSQL server: pg (libpq's PGconn) */
+
+/* The host's open database connection, handed to DBSync by address. A host
+ * built before the server kind existed passes the first three members only;
+ * struct_size tells. */
 typedef struct NovraConnectionHandle {
     uint32_t magic;          /* NOVRA_CONNECTION_MAGIC */
     uint32_t struct_size;    /* sizeof(NovraConnectionHandle) */
-    struct sqlite3 *db;      /* open plant database connection, owned by the host */
+    struct sqlite3 *db;      /* open plant database connection, owned by the host (kind SQLITE) */
+    uint32_t kind;           /* NOVRA_CONNECTION_SQLITE or NOVRA_CONNECTION_POSTGRESQL */
+    struct pg_conn *pg;      /* open server connection, owned by the host (kind POSTGRESQL) */
 } NovraConnectionHandle;
 
 #if defined(_WIN32)

@@ -1,6 +1,7 @@
 #include "DataModule_Library.h"
 
 #include "ModuleConfig.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/LanguageDispatcher.h"
 
@@ -91,6 +92,13 @@ void TDataModule_Library::DataModuleCreate()
 void TDataModule_Library::Database1AfterConnect(novra::db::Database &db)
 {
     novra::db::Query q(db.alias());
+    // On a plant server the session tables are temporary tables each
+    // connection creates for itself.
+    if (db.dialect() == novra::db::Dialect::Postgres) {
+        q.setSqlText(QStringLiteral("SELECT NOVRA.INICIAR_SESSAO() FROM DUAL"));
+        q.open();
+        q.close();
+    }
     const auto config = ModuleConfig::load();
     // The password goes into the statement text because the role statement
     // takes no parameters; it is never logged or shown.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstddef>
 
 using namespace novra::module;
 using novra::est024::F_RMovimentacaoPecasQuarteadas;
@@ -72,10 +73,19 @@ NOVRA_EXPORT void DBSync(intptr_t, const NovraConnectionHandle *connection, intp
     whenStarted([connection] {
         applicationWindow();
         installErrorHandler();
-        if (!connection || connection->magic != NOVRA_CONNECTION_MAGIC
-            || connection->struct_size < sizeof(NovraConnectionHandle) || !connection->db)
+        // Hosts built before the server kind pass a shorter struct: SQLite.
+        const bool valid = connection && connection->magic == NOVRA_CONNECTION_MAGIC
+                           && connection->struct_size >= offsetof(NovraConnectionHandle, kind);
+        const bool server = valid && connection->struct_size >= sizeof(NovraConnectionHandle)
+                            && connection->kind == NOVRA_CONNECTION_POSTGRESQL;
+        const bool sqlite = valid && (connection->struct_size < sizeof(NovraConnectionHandle)
+                                      || connection->kind == NOVRA_CONNECTION_SQLITE);
+        if (server && connection->pg)
+            synchronise(connection->pg);
+        else if (sqlite && connection->db)
+            synchronise(connection->db);
+        else
             throw std::runtime_error("DBSync: o identificador de conexão do banco de dados é inválido.");
-        synchronise(connection->db);
     });
 }
 

@@ -38,19 +38,30 @@ int languageOf(const db::Database &database)
     return ok ? n : 1;
 }
 
-} // namespace
-
-void synchronise(sqlite3 *hostHandle)
+template <typename Handle>
+void synchroniseWith(Handle *hostHandle, void (db::Database::*attach)(Handle *))
 {
     db::Database &database = DataModule_Library->Database1();
     database.closeDataSets();
     database.detach();                       // an adopted handle is only forgotten
-    database.attach(hostHandle);
+    (database.*attach)(hostHandle);
     const QString parameters = LeParametrosSessao();
     database.detach();
     database.setParams(parameters.isEmpty() ? QStringList() : parameters.split(QLatin1Char('\n')));
-    database.attach(hostHandle);
+    (database.*attach)(hostHandle);
     DataModule_Library->siLangDispatcher_Main().setActiveLanguage(languageOf(database));
+}
+
+} // namespace
+
+void synchronise(sqlite3 *hostHandle)
+{
+    synchroniseWith(hostHandle, &db::Database::attach);
+}
+
+void synchronise(pg_conn *hostHandle)
+{
+    synchroniseWith(hostHandle, &db::Database::attachServer);
 }
 
 } // namespace novra::module

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <cstddef>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -214,10 +215,18 @@ TEST(ModuleExports, BadHandleIsReportedAndTheModuleKeepsWorking)
     h.module.dbSync(nullptr);
     NovraConnectionHandle wrong{0x1234, sizeof(NovraConnectionHandle), h.session.handle()};
     h.module.dbSync(&wrong);
-    EXPECT_EQ(messages.size(), 2) << "each bad handle reaches the user as a message";
+    NovraConnectionHandle serverWithoutConnection{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle),
+                                                  h.session.handle(), NOVRA_CONNECTION_POSTGRESQL, nullptr};
+    h.module.dbSync(&serverWithoutConnection);
+    NovraConnectionHandle unknownKind{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle), h.session.handle(), 7, nullptr};
+    h.module.dbSync(&unknownKind);
+    EXPECT_EQ(messages.size(), 4) << "each bad handle reaches the user as a message";
 
+    // A host built before the server kind passes the shorter struct.
     h.writeRows({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
-    h.sync();
+    NovraConnectionHandle older{NOVRA_CONNECTION_MAGIC, uint32_t(offsetof(NovraConnectionHandle, kind)), h.session.handle()};
+    h.module.dbSync(&older);
+    EXPECT_EQ(messages.size(), 4);
     h.module.openEst024(false);
     ASSERT_EQ(visibleForms(kEst024).size(), 1);
     EXPECT_EQ(buttonCaption(visibleForms(kEst024).first(), "B_Visualiza"), QStringLiteral("&View"));

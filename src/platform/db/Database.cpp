@@ -1,10 +1,11 @@
 #include "Database.h"
 
 #include "DatabaseError.h"
+#include "PgConnection.h"
 #include "Query.h"
+#include "SqliteConnection.h"
 
 #include <QHash>
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -30,13 +31,13 @@ std::function<void(sqlite3 *, const QString &)> &connectionSetup()
     return f;
 }
 
-} // namespace
-
-void throwSqliteError(sqlite3 *db, int rc)
+std::function<void(pg_conn *, const QString &)> &serverConnectionSetup()
 {
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(msg, db ? sqlite3_extended_errcode(db) : rc);
+    static std::function<void(pg_conn *, const QString &)> f;
+    return f;
 }
+
+} // namespace
 
 Database::Database(const QString &alias) : alias_(alias)
 {
@@ -81,29 +82,62 @@ QString Database::param(const QString &name) const
     return {};
 }
 
+bool Database::ownsConnection() const
+{
+    return conn_ && conn_->owned();
+}
+
+Dialect Database::dialect() const
+{
+    return requireConnection().dialect();
+}
+
+sqlite3 *Database::handle() const
+{
+    auto *c = dynamic_cast<SqliteConnection *>(conn_.get());
+    return c ? c->handle() : nullptr;
+}
+
+pg_conn *Database::serverHandle() const
+{
+    auto *c = dynamic_cast<PgConnection *>(conn_.get());
+    return c ? c->handle() : nullptr;
+}
+
+void Database::adopt(std::unique_ptr<Connection> connection, bool onlyWhenUnset)
+{
+    conn_ = std::move(connection);
+    serial_ = nextSerial();
+    if (busyTimeoutMs_ > 0)
+        conn_->setBusyTimeout(busyTimeoutMs_, onlyWhenUnset);
+}
+
 void Database::attach(sqlite3 *handle)
 {
     if (!handle)
         throw DatabaseError(QStringLiteral("Invalid database handle"));
-    if (db_ == handle)
+    if (conn_ && this->handle() == handle)
         return;
-    if (db_)
+    if (conn_)
         throw DatabaseError(QStringLiteral("Database '%1' is already connected to another session").arg(alias_));
-    db_ = handle;
-    owns_ = false;
-    serial_ = nextSerial();
-    functions_.reset();
-    applyBusyTimeout(true);
+    adopt(std::make_unique<SqliteConnection>(handle, false), true);
+}
+
+void Database::attachServer(pg_conn *handle)
+{
+    if (!handle)
+        throw DatabaseError(QStringLiteral("Invalid database handle"));
+    if (conn_ && serverHandle() == handle)
+        return;
+    if (conn_)
+        throw DatabaseError(QStringLiteral("Database '%1' is already connected to another session").arg(alias_));
+    adopt(std::make_unique<PgConnection>(handle, false), true);
 }
 
 void Database::detach()
 {
     closeDataSets();
-    if (db_ && owns_)
-        sqlite3_close_v2(db_);
-    db_ = nullptr;
-    owns_ = false;
-    functions_.reset();
+    conn_.reset();                                // closes only a connection of our own
 }
 
 void Database::setConnectionSetup(std::function<void(sqlite3 *, const QString &)> setup)
@@ -111,75 +145,52 @@ void Database::setConnectionSetup(std::function<void(sqlite3 *, const QString &)
     connectionSetup() = std::move(setup);
 }
 
+void Database::setServerConnectionSetup(std::function<void(pg_conn *, const QString &)> setup)
+{
+    serverConnectionSetup() = std::move(setup);
+}
+
 void Database::open()
 {
     if (connected())
         return;
-    QString file = param(QStringLiteral("DATABASE FILE"));
-    if (file.isEmpty())
-        file = param(QStringLiteral("SERVER NAME"));
-    if (file.isEmpty())
+    QString name = param(QStringLiteral("DATABASE FILE"));
+    if (name.isEmpty())
+        name = param(QStringLiteral("SERVER NAME"));
+    if (name.isEmpty())
         throw DatabaseError(QStringLiteral("Database '%1' has no DATABASE FILE or SERVER NAME parameter").arg(alias_));
-    sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(h);
-        throw DatabaseError(msg + QStringLiteral(": ") + file, rc);
-    }
-    sqlite3_extended_result_codes(h, 1);
-    db_ = h;
-    owns_ = true;
-    serial_ = nextSerial();
-    functions_.reset();
-    applyBusyTimeout(false);
-    if (connectionSetup()) {
-        try {
-            connectionSetup()(h, param(QStringLiteral("USER NAME")));
-        } catch (const DatabaseError &) {
-            detach();
-            throw;
-        } catch (const std::exception &e) {
-            detach();
-            throw DatabaseError(QString::fromUtf8(e.what()));
-        }
-    }
+    if (PgConnection::isConnectionString(name))
+        adopt(std::make_unique<PgConnection>(
+                  PgConnection::connect(name, param(QStringLiteral("USER NAME")), param(QStringLiteral("PASSWORD"))),
+                  true),
+              false);
+    else
+        adopt(std::make_unique<SqliteConnection>(SqliteConnection::openFile(name), true), false);
+    runSetup();
     if (afterConnect)
         afterConnect(*this);
 }
 
-void Database::applyBusyTimeout(bool onlyWhenUnset)
+void Database::runSetup()
 {
-    if (!db_ || busyTimeoutMs_ <= 0)
-        return;
-    if (onlyWhenUnset) {
-        sqlite3_stmt *st = nullptr;
-        int current = 0;
-        if (sqlite3_prepare_v2(db_, "PRAGMA busy_timeout", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            current = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (current > 0)
-            return;
+    const QString user = param(QStringLiteral("USER NAME"));
+    try {
+        if (sqlite3 *h = handle(); h && connectionSetup())
+            connectionSetup()(h, user);
+        if (pg_conn *h = serverHandle(); h && serverConnectionSetup())
+            serverConnectionSetup()(h, user);
+    } catch (const DatabaseError &) {
+        detach();
+        throw;
+    } catch (const std::exception &e) {
+        detach();
+        throw DatabaseError(QString::fromUtf8(e.what()));
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 bool Database::hasFunction(const QString &upperName)
 {
-    if (!db_)
-        return false;
-    if (!functions_) {
-        QSet<QString> names;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_function_list", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW)
-                names.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper());
-        }
-        sqlite3_finalize(st);
-        functions_ = std::move(names);
-    }
-    return functions_->contains(upperName.toUpper());
+    return conn_ && conn_->hasFunction(upperName);
 }
 
 void Database::closeDataSets()
@@ -188,11 +199,11 @@ void Database::closeDataSets()
         q->close();
 }
 
-sqlite3 *Database::requireHandle() const
+Connection &Database::requireConnection() const
 {
-    if (!db_)
+    if (!conn_)
         throw DatabaseError(QStringLiteral("Database '%1' is not connected").arg(alias_));
-    return db_;
+    return *conn_;
 }
 
 void Database::registerQuery(Query *q)

@@ -2,18 +2,20 @@
 // Database component: a named alias (case-insensitive) that queries use to
 // reach a connection. It either adopts a connection it does not own (the
 // host's) or opens one of its own from its parameter list.
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace novra::db {
 
 class Query;
+class Connection;
+enum class Dialect;
 
 class Database {
 public:
@@ -32,21 +34,27 @@ public:
     void setParams(const QStringList &lines);
     QString param(const QString &name) const;     // value after the first '=', "" when absent
 
-    // Adopt a connection owned by someone else. Throws DatabaseError when
-    // the handle is null or when another connection is in use (detach first).
-    // Attaching the handle in use again changes nothing.
+    // Adopt a connection owned by someone else: an SQLite handle or a
+    // PostgreSQL (libpq) one. Throws DatabaseError when the handle is null or
+    // when another connection is in use (detach first). Attaching the handle
+    // in use again changes nothing.
     void attach(sqlite3 *handle);
+    void attachServer(pg_conn *handle);
     void detach();                                // closes the datasets, then forgets an adopted handle or closes an own one
-    bool connected() const { return db_ != nullptr; }
-    bool ownsConnection() const { return owns_; }
-    sqlite3 *handle() const { return db_; }
+    bool connected() const { return conn_ != nullptr; }
+    bool ownsConnection() const;
+    Dialect dialect() const;                      // of the connection in use; throws when there is none
+    sqlite3 *handle() const;                      // the SQLite handle in use, nullptr otherwise
+    pg_conn *serverHandle() const;                // the PostgreSQL handle in use, nullptr otherwise
     // Changes with every attach or open: tells one connection from the next
     // even when SQLite reuses an address.
     quint64 connectionSerial() const { return serial_; }
 
     // Opens an own connection using the parameter "DATABASE FILE" (or
-    // "SERVER NAME") and "USER NAME", then runs afterConnect. The file must
-    // exist. A failing afterConnect leaves the connection open.
+    // "SERVER NAME") and "USER NAME", then runs afterConnect. A file must
+    // exist; a PostgreSQL connection string ("postgresql://..." or
+    // "host=... dbname=...") connects to the server, with "PASSWORD" when
+    // given. A failing afterConnect leaves the connection open.
     void open();
     std::function<void(Database &)> afterConnect;
 
@@ -54,6 +62,7 @@ public:
     // value of "USER NAME": the place where the application signs the user in
     // (the dataset layer knows nothing of the plant database).
     static void setConnectionSetup(std::function<void(sqlite3 *, const QString &user)> setup);
+    static void setServerConnectionSetup(std::function<void(pg_conn *, const QString &user)> setup);
 
     // Milliseconds a statement waits for a lock held by another connection
     // before failing with "database is locked". Applied to own connections,
@@ -68,26 +77,22 @@ public:
     void closeDataSets();                         // closes every open query on this database
 
     // The connection in use; throws DatabaseError when there is none.
-    sqlite3 *requireHandle() const;
+    Connection &requireConnection() const;
 
     // Internal bookkeeping used by Query.
     void registerQuery(Query *q);
     void unregisterQuery(Query *q);
 
 private:
-    void applyBusyTimeout(bool onlyWhenUnset);
+    void adopt(std::unique_ptr<Connection> connection, bool onlyWhenUnset);
+    void runSetup();
 
     QString alias_;
     QStringList params_;
-    sqlite3 *db_ = nullptr;
-    bool owns_ = false;
+    std::unique_ptr<Connection> conn_;
     int busyTimeoutMs_ = 5000;
     quint64 serial_ = 0;
-    std::optional<QSet<QString>> functions_;
     std::vector<Query *> queries_;
 };
-
-// The error of the last failed call on a connection, with SQLite's own text.
-[[noreturn]] void throwSqliteError(sqlite3 *db, int rc);
 
 } // namespace novra::db

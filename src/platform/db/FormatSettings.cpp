@@ -110,4 +110,38 @@ double nowAsDays()
     return encodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
+bool parseIsoDateTime(const QString &text, double &days)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return parseDate(text, days);
+    const double d = encodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (d == 0.0 && text.left(10) != QLatin1String("1899-12-30"))
+        return false;
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    const int ms = m.hasCaptured(7) ? m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt() : 0;
+    days = d + (h * 3600000.0 + mi * 60000.0 + s * 1000.0 + ms) / 86400000.0;
+    return true;
+}
+
+QString formatIsoDateTime(double days)
+{
+    int y = 0, mo = 0, d = 0;
+    decodeDate(days, y, mo, d);
+    // Milliseconds of the day, rounded, so 23:59:59.9996 does not print as 24:00.
+    qint64 ms = qint64(std::llround((days - std::floor(days)) * 86400000.0));
+    if (ms >= 86400000)
+        ms = 86399999;
+    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(mo, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
 } // namespace novra::db

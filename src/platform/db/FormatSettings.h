@@ -26,5 +26,8 @@ void decodeDate(double days, int &year, int &month, int &day);
 QString formatDate(double days);                  // "dd/mm/yyyy"
 bool parseDate(const QString &text, double &days); // "dd/mm/yyyy" or "d/m/yyyy"; false when invalid
 double nowAsDays();                               // the workstation's clock
+// "yyyy-mm-dd[ hh:mm[:ss[.fff...]]]" (else parseDate's forms) <-> day count.
+bool parseIsoDateTime(const QString &text, double &days);
+QString formatIsoDateTime(double days);           // "yyyy-mm-dd hh:mm:ss.zzz"
 
 } // namespace novra::db

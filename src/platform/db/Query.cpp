@@ -2,146 +2,10 @@
 
 #include "Database.h"
 #include "DatabaseError.h"
-#include "FormatSettings.h"
 #include "OracleTranslator.h"
 #include "SqlParams.h"
 
-#include <QRegularExpression>
-#include <sqlite3.h>
-
-#include <limits>
-
 namespace novra::db {
-
-namespace {
-
-struct Statement {
-    sqlite3_stmt *st = nullptr;
-    ~Statement() { sqlite3_finalize(st); }
-};
-
-FieldType typeFromDeclaration(const char *decl)
-{
-    if (!decl)
-        return FieldType::Unknown;
-    const QString d = QString::fromUtf8(decl).trimmed().toUpper();
-    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
-        return FieldType::DateTime;
-    if (d.startsWith(QLatin1String("NUMBER")) || d.startsWith(QLatin1String("NUMERIC")) ||
-        d.startsWith(QLatin1String("DECIMAL"))) {
-        // NUMBER(p) / NUMBER(p,0) with up to 9 digits fits a 32-bit integer.
-        static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(-?\\d+)\\s*)?\\)"));
-        const auto m = re.match(d);
-        if (m.hasMatch() && m.captured(1).toInt() <= 9 && (!m.hasCaptured(2) || m.captured(2).toInt() == 0))
-            return FieldType::Integer;
-        return FieldType::Float;
-    }
-    if (d.contains(QLatin1String("INT")))
-        return FieldType::Integer;
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
-        return FieldType::Float;
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
-        return FieldType::Text;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")))
-        return FieldType::Blob;
-    return FieldType::Unknown;
-}
-
-FieldType typeFromStorage(int sqliteType)
-{
-    switch (sqliteType) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_TEXT: return FieldType::Text;
-    case SQLITE_BLOB: return FieldType::Blob;
-    default: return FieldType::Unknown;
-    }
-}
-
-bool isoTextToDays(const QString &text, double &days)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return parseDate(text, days);
-    const double d = encodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (d == 0.0 && text.left(10) != QLatin1String("1899-12-30"))
-        return false;
-    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-    const int ms = m.hasCaptured(7) ? m.captured(7).leftJustified(3, QLatin1Char('0')).toInt() : 0;
-    days = d + (h * 3600000.0 + mi * 60000.0 + s * 1000.0 + ms) / 86400000.0;
-    return true;
-}
-
-Variant readValue(sqlite3_stmt *st, int col, FieldType type)
-{
-    const int storage = sqlite3_column_type(st, col);
-    switch (storage) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(st, col);
-        if (type == FieldType::DateTime)
-            return Variant::dateTime(double(v));
-        if (type == FieldType::Float || type == FieldType::Currency)
-            return Variant::dbl(double(v));
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-            return Variant::int32(int32_t(v));
-        return Variant::dbl(double(v));
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(st, col);
-        return type == FieldType::DateTime ? Variant::dateTime(v) : Variant::dbl(v);
-    }
-    case SQLITE_TEXT: {
-        const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
-                                            sqlite3_column_bytes(st, col));
-        double days = 0;
-        if (type == FieldType::DateTime && isoTextToDays(s, days))
-            return Variant::dateTime(days);
-        return Variant::text(s);
-    }
-    default: {
-        const char *p = static_cast<const char *>(sqlite3_column_blob(st, col));
-        return Variant::blob(QByteArray(p, sqlite3_column_bytes(st, col)));
-    }
-    }
-}
-
-int bindValue(sqlite3_stmt *st, int idx, const Variant &v)
-{
-    switch (v.kind()) {
-    case VariantKind::Null:
-        return sqlite3_bind_null(st, idx);
-    case VariantKind::Text: {
-        // Oracle has no empty text: '' is NULL.
-        const QByteArray u = v.toString().toUtf8();
-        if (u.isEmpty())
-            return sqlite3_bind_null(st, idx);
-        return sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
-    case VariantKind::Blob: {
-        const QByteArray b = v.toBlob();
-        if (b.isEmpty())
-            return sqlite3_bind_null(st, idx);
-        return sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case VariantKind::Single:
-    case VariantKind::Double:
-    case VariantKind::Currency:
-    case VariantKind::DateTime:
-        return sqlite3_bind_double(st, idx, v.toDouble());
-    case VariantKind::UInt64:
-        if (v.toDouble() > double(std::numeric_limits<int64_t>::max()))
-            return sqlite3_bind_double(st, idx, v.toDouble());
-        return sqlite3_bind_int64(st, idx, v.toInt64());
-    default:
-        return sqlite3_bind_int64(st, idx, v.toInt64());
-    }
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- Field
 
@@ -259,8 +123,7 @@ QStringList Query::translate(Database &db) const
     const QString text = sqlText();
     if (translatedFor_ == db.connectionSerial() && translatedText_ == text)
         return translated_;
-    OracleTranslator tr([&db](const QString &name) { return db.hasFunction(name); });
-    translated_ = tr.translate(text);
+    translated_ = db.requireConnection().translate(text);
     translatedText_ = text;
     translatedFor_ = db.connectionSerial();
     return translated_;
@@ -268,7 +131,7 @@ QStringList Query::translate(Database &db) const
 
 QStringList Query::translatedSql() const
 {
-    if (Database *db = Database::byAlias(databaseName_))
+    if (Database *db = Database::byAlias(databaseName_); db && db->connected())
         return translate(*db);
     return OracleTranslator().translate(sqlText());
 }
@@ -293,110 +156,18 @@ void Query::execSql()
 void Query::run(bool fetch)
 {
     Database &db = database();
-    sqlite3 *h = db.requireHandle();
+    Connection &conn = db.requireConnection();
     const QStringList stmts = translate(db);
     if (stmts.isEmpty())
         throw DatabaseError(QStringLiteral("No SQL statement"));
-
-    // Several statements, or any change, run under a savepoint so that a
-    // failure leaves nothing half-written. A lone reading statement needs none.
-    bool guarded = false;
-    auto guard = [&] {
-        if (guarded)
-            return;
-        if (sqlite3_exec(h, "SAVEPOINT novra_exec", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throwSqliteError(h, sqlite3_errcode(h));
-        guarded = true;
-    };
-    if (!fetch || stmts.size() > 1)
-        guard();
-
-    QStringList columns;
-    std::vector<FieldType> types;
-    std::vector<std::vector<Variant>> rows;
-    try {
-        for (int s = 0; s < stmts.size(); ++s) {
-            const QByteArray utf8 = stmts.at(s).toUtf8();
-            const char *tail = utf8.constData();
-            const char *end = tail + utf8.size();
-            while (tail < end) {
-                Statement st;
-                int rc = sqlite3_prepare_v2(h, tail, int(end - tail), &st.st, &tail);
-                if (rc != SQLITE_OK)
-                    throwSqliteError(h, rc);
-                if (!st.st)
-                    break; // only white space or comments left
-                for (int i = 1; i <= sqlite3_bind_parameter_count(st.st); ++i) {
-                    const char *raw = sqlite3_bind_parameter_name(st.st, i);
-                    const QString name = raw ? QString::fromUtf8(raw + 1) : QString::number(i);
-                    const Param *found = nullptr;
-                    for (const Param &p : params_)
-                        if (sqliteParamName(p.name).compare(name, Qt::CaseInsensitive) == 0)
-                            found = &p;
-                    if (!found || !found->bound)
-                        throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(found ? found->name : name));
-                    rc = bindValue(st.st, i, found->value);
-                    if (rc != SQLITE_OK)
-                        throwSqliteError(h, rc);
-                }
-                if (!sqlite3_stmt_readonly(st.st))
-                    guard();
-                const int ncol = sqlite3_column_count(st.st);
-                const bool keep = fetch && ncol > 0;
-                if (keep) {
-                    columns.clear();
-                    types.assign(size_t(ncol), FieldType::Unknown);
-                    rows.clear();
-                    for (int c = 0; c < ncol; ++c) {
-                        columns << QString::fromUtf8(sqlite3_column_name(st.st, c));
-                        types[size_t(c)] = typeFromDeclaration(sqlite3_column_decltype(st.st, c));
-                        if (types[size_t(c)] == FieldType::Unknown)
-                            for (const auto &d : declared_)
-                                if (d.first.compare(columns.back(), Qt::CaseInsensitive) == 0)
-                                    types[size_t(c)] = d.second;
-                    }
-                }
-                std::vector<bool> fromValue(size_t(ncol), false);
-                for (int c = 0; keep && c < ncol; ++c)
-                    fromValue[size_t(c)] = types[size_t(c)] == FieldType::Unknown;
-                while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
-                    if (!keep)
-                        continue;
-                    std::vector<Variant> row;
-                    row.reserve(size_t(ncol));
-                    for (int c = 0; c < ncol; ++c) {
-                        FieldType &t = types[size_t(c)];
-                        // Without a declaration the values decide; one
-                        // fraction makes a whole number column Float.
-                        const int storage = sqlite3_column_type(st.st, c);
-                        if (fromValue[size_t(c)] &&
-                            (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
-                            t = typeFromStorage(storage);
-                        row.push_back(readValue(st.st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
-                    }
-                    rows.push_back(std::move(row));
-                }
-                if (rc != SQLITE_DONE)
-                    throwSqliteError(h, rc);
-            }
-        }
-        if (fetch && columns.isEmpty())
-            throw DatabaseError(QStringLiteral("The statement returned no result set"));
-    } catch (...) {
-        if (guarded && !sqlite3_get_autocommit(h)) {
-            sqlite3_exec(h, "ROLLBACK TO novra_exec", nullptr, nullptr, nullptr);
-            sqlite3_exec(h, "RELEASE novra_exec", nullptr, nullptr, nullptr);
-        }
-        throw;
-    }
-    if (guarded && sqlite3_exec(h, "RELEASE novra_exec", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqliteError(h, sqlite3_errcode(h));
+    ResultSet result;
+    conn.run(stmts, params_, declared_, fetch, result);
     if (!fetch)
         return;
 
-    columns_ = columns;
-    columnTypes_ = types;
-    rows_ = std::move(rows);
+    columns_ = std::move(result.columns);
+    columnTypes_ = std::move(result.types);
+    rows_ = std::move(result.rows);
     // A Field stays the same object for the query's whole life, so a
     // reference taken before a reopen keeps working (by name).
     for (int c = 0; c < columns_.size(); ++c) {

@@ -3,6 +3,7 @@
 // (":NAME" outside quoted literals, comments included; "::" is a literal
 // colon), typed fields read by name, a cursor over the materialised rows,
 // in-memory edits of the current row, and statements without a result.
+#include "Connection.h"
 #include "Variant.h"
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,6 @@
 namespace novra::db {
 
 class Database;
-
-enum class FieldType { Unknown, Integer, Float, Currency, DateTime, Text, Blob, Boolean };
 
 struct Param {
     QString name;
@@ -118,7 +117,7 @@ public:
     // In-memory edit of the current row (never written to the database).
     void setFieldValue(const QString &name, const Variant &v);
 
-    // The SQLite statements the current text turns into (for diagnostics).
+    // The statements the current text turns into on its connection (for diagnostics).
     QStringList translatedSql() const;
 
     std::function<void(Query &)> beforeOpen;
@@ -141,7 +140,7 @@ private:
     QStringList sql_;
     std::vector<Param> params_;
     std::vector<Param> hidden_;   // values of names that left the text, back when they return
-    std::vector<std::pair<QString, FieldType>> declared_;
+    DeclaredTypes declared_;
     QStringList columns_;
     std::vector<FieldType> columnTypes_;
     std::vector<std::vector<Variant>> rows_;

@@ -1,0 +1,541 @@
+#include "PgConnection.h"
+
+#include "DatabaseError.h"
+#include "FormatSettings.h"
+#include "Query.h"
+#include "SqlParams.h"
+#include "SqlTokenizer.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace novra::db {
+
+namespace {
+
+// Built-in type oids (pg_type.h); stable across server versions.
+enum : Oid {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
+    kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+};
+
+struct Result {
+    PGresult *r = nullptr;
+    explicit Result(PGresult *res) : r(res) {}
+    ~Result() { PQclear(r); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+};
+
+// The server's own text: the primary message when the server sent one,
+// else what libpq says (a lost connection has no server message).
+[[noreturn]] void throwPgError(PGconn *conn, const PGresult *res)
+{
+    QString text;
+    if (res) {
+        if (const char *primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY))
+            text = QString::fromUtf8(primary);
+        else
+            text = QString::fromUtf8(PQresultErrorMessage(res));
+    }
+    if (text.trimmed().isEmpty() && conn)
+        text = QString::fromUtf8(PQerrorMessage(conn));
+    text = text.trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database server did not answer");
+    int code = 0;
+    if (res) {
+        // SQLSTATE as a number in base 36 keeps classes apart ("57014" timeout).
+        if (const char *state = PQresultErrorField(res, PG_DIAG_SQLSTATE))
+            code = QString::fromLatin1(state).toInt(nullptr, 36);
+    }
+    throw DatabaseError(text, code);
+}
+
+bool isOk(const PGresult *res)
+{
+    const ExecStatusType st = PQresultStatus(res);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+QByteArray numberText(double v)
+{
+    // Shortest text that reads back as the same double.
+    return QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// Oracle has no empty text: '' reads as NULL everywhere.
+struct Bound {
+    QByteArray text;
+    Oid type = 0;
+    bool null = false;
+    bool binary = false;
+};
+
+Bound bindValue(const Variant &v)
+{
+    Bound b;
+    switch (v.kind()) {
+    case VariantKind::Null:
+        b.null = true;
+        break;
+    case VariantKind::Text:
+        b.text = v.toString().toUtf8();
+        b.null = b.text.isEmpty();
+        break;                                // unknown: the server infers the type
+    case VariantKind::Blob:
+        b.text = v.toBlob();
+        b.null = b.text.isEmpty();
+        b.type = kBytea;
+        b.binary = true;
+        break;
+    case VariantKind::DateTime:
+        b.text = formatIsoDateTime(v.toDateTime()).toUtf8();
+        b.type = kTimestamp;
+        break;
+    case VariantKind::Single:
+    case VariantKind::Double:
+    case VariantKind::Currency:
+        if (!std::isfinite(v.toDouble()))
+            throw DatabaseError(QStringLiteral("A number parameter is not finite"));
+        b.text = numberText(v.toDouble());
+        b.type = kNumeric;
+        break;
+    case VariantKind::UInt64:
+        b.text = QByteArray::number(qulonglong(v.toDouble() > 0 ? v.toDouble() : 0));
+        b.type = kNumeric;
+        break;
+    default:
+        b.text = QByteArray::number(qlonglong(v.toInt64()));
+        b.type = kNumeric;
+        break;
+    }
+    return b;
+}
+
+FieldType typeOfOid(Oid oid, int typmod)
+{
+    switch (oid) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kBool:
+        return FieldType::Integer;
+    case kFloat4:
+    case kFloat8:
+        return FieldType::Float;
+    case kNumeric: {
+        // numeric(p) with p <= 9 fits a 32-bit integer; no typmod: the values decide.
+        if (typmod < 4)
+            return FieldType::Unknown;
+        const int precision = ((typmod - 4) >> 16) & 0xffff;
+        const int scale = (typmod - 4) & 0xffff;
+        return scale == 0 && precision <= 9 ? FieldType::Integer : FieldType::Float;
+    }
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldType::DateTime;
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kName:
+    case kUnknown:
+        return FieldType::Text;
+    case kBytea:
+        return FieldType::Blob;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+Variant numberValue(const char *raw, FieldType type)
+{
+    const QByteArray text(raw);
+    bool ok = false;
+    if (text == "NaN")
+        return Variant::dbl(std::numeric_limits<double>::quiet_NaN());
+    if (type != FieldType::Float && type != FieldType::Currency && !text.contains('.') &&
+        !text.contains('e') && !text.contains('E')) {
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+            return Variant::int32(int32_t(n));
+    }
+    const double d = text.toDouble(&ok);
+    return ok ? Variant::dbl(d) : Variant::text(QString::fromUtf8(text));
+}
+
+Variant readValue(const PGresult *res, int row, int col, Oid oid, FieldType type)
+{
+    if (PQgetisnull(res, row, col))
+        return {};
+    const char *raw = PQgetvalue(res, row, col);
+    switch (oid) {
+    case kBool:
+        return Variant::int32(raw[0] == 't' ? 1 : 0);
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return numberValue(raw, type);
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: {
+        QString s = QString::fromUtf8(raw);
+        static const QRegularExpression zone(QStringLiteral("[+-]\\d{2}(:\\d{2}){0,2}$"));
+        if (oid == kTimestampTz)
+            s.remove(zone);
+        double days = 0;
+        if (parseIsoDateTime(s, days))
+            return Variant::dateTime(days);
+        return Variant::text(s);
+    }
+    case kBytea: {
+        size_t len = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(raw), &len);
+        if (!bytes)
+            return {};
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(len));
+        PQfreemem(bytes);
+        return Variant::blob(out);
+    }
+    default:
+        return Variant::text(QString::fromUtf8(raw, PQgetlength(res, row, col)));
+    }
+}
+
+// PostgreSQL folds unquoted names to lower case; Oracle to upper case.
+QString columnName(const char *raw)
+{
+    const QString name = QString::fromUtf8(raw);
+    for (const QChar c : name)
+        if (c.isUpper())
+            return name;
+    return name.toUpper();
+}
+
+} // namespace
+
+PgConnection::PgConnection(pg_conn *handle, bool owned) : conn_(handle), owned_(owned) {}
+
+PgConnection::~PgConnection()
+{
+    if (owned_)
+        PQfinish(conn_);
+}
+
+bool PgConnection::isConnectionString(const QString &name)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(postgres(ql)?://|(host|hostaddr|port|dbname|user|service|sslmode|"
+                       "application_name|connect_timeout)\\s*=)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+pg_conn *PgConnection::connect(const QString &conninfo, const QString &user, const QString &password)
+{
+    const QByteArray info = conninfo.toUtf8(), u = user.toUtf8(), p = password.toUtf8();
+    std::vector<const char *> keys{"connect_timeout", "dbname"};
+    std::vector<const char *> values{"10", info.constData()};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(u.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(p.constData());
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back("fallback_application_name");
+    values.push_back("novra_reports");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn)
+        throw DatabaseError(QStringLiteral("Out of memory opening a database connection"));
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw DatabaseError(text);
+    }
+    return conn;
+}
+
+QStringList PgConnection::translate(const QString &oracleSql)
+{
+    return {oracleSql};
+}
+
+void PgConnection::exec(const char *sql)
+{
+    Result res(PQexec(conn_, sql));
+    if (!isOk(res.r))
+        throwPgError(conn_, res.r);
+}
+
+void PgConnection::run(const QStringList &statements, const std::vector<Param> &params,
+                       const DeclaredTypes &declared, bool fetch, ResultSet &out)
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throwPgError(conn_, nullptr);
+    // Inside a transaction of the host's, a failing statement would spoil
+    // it: a savepoint keeps it usable. Changes and several statements run
+    // all or nothing.
+    const PGTransactionStatusType tx = PQtransactionStatus(conn_);
+    const bool inHostTransaction = tx == PQTRANS_INTRANS || tx == PQTRANS_INERROR;
+    const bool guard = !fetch || statements.size() > 1 || inHostTransaction;
+    const bool ownTransaction = guard && !inHostTransaction;
+    if (guard)
+        exec(ownTransaction ? "BEGIN" : "SAVEPOINT novra_exec");
+    ResultSet result;
+    try {
+        for (const QString &statement : statements)
+            runOne(statement, params, declared, fetch, result);
+        if (fetch && result.columns.isEmpty())
+            throw DatabaseError(QStringLiteral("The statement returned no result set"));
+        if (guard)
+            exec(ownTransaction ? "COMMIT" : "RELEASE SAVEPOINT novra_exec");
+    } catch (...) {
+        if (guard && PQstatus(conn_) == CONNECTION_OK) {
+            if (ownTransaction) {
+                PQclear(PQexec(conn_, "ROLLBACK"));
+            } else {
+                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT novra_exec"));
+                PQclear(PQexec(conn_, "RELEASE SAVEPOINT novra_exec"));
+            }
+        }
+        throw;
+    }
+    if (fetch)
+        out = std::move(result);
+}
+
+QString PgConnection::implicitConversion(unsigned oid)
+{
+    const FieldType t = typeOfOid(oid, -1);
+    if (oid == kNumeric || t == FieldType::Integer || t == FieldType::Float)
+        return hasFunction(QStringLiteral("NOVRA.TO_NUMBER_NLS")) ? QStringLiteral("novra.to_number_nls") : QString();
+    if (t == FieldType::DateTime)
+        return hasFunction(QStringLiteral("NOVRA.TO_DATE_NLS")) ? QStringLiteral("novra.to_date_nls") : QString();
+    return {};
+}
+
+void PgConnection::runOne(const QString &statement, const std::vector<Param> &params,
+                          const DeclaredTypes &declared, bool keep, ResultSet &out)
+{
+    // One text may hold several statements, as SQLite's prepare takes them
+    // one after the other; the server prepares one at a time.
+    QString sql;
+    for (const Token &t : tokenizeSql(statement)) {
+        if (t.isOp(";")) {
+            runPiece(sql, params, declared, keep, out);
+            sql.clear();
+        } else {
+            sql += t.text;
+        }
+    }
+    runPiece(sql, params, declared, keep, out);
+}
+
+void PgConnection::runPiece(const QString &statement, const std::vector<Param> &params,
+                            const DeclaredTypes &declared, bool keep, ResultSet &out)
+{
+    // ":NAME" -> "$n" (one number per distinct name), "::" -> ":".
+    QString sql;
+    QStringList names;
+    for (const Token &t : tokenizeSql(statement)) {
+        if (t.kind == TokenKind::Param) {
+            const QString name = t.text.mid(1);
+            int index = -1;
+            for (int i = 0; i < names.size() && index < 0; ++i)
+                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                    index = i;
+            if (index < 0) {
+                names << name;
+                index = int(names.size()) - 1;
+            }
+            sql += QLatin1Char('$') + QString::number(index + 1);
+        } else if (t.kind == TokenKind::DoubleColon) {
+            sql += QLatin1Char(':');
+        } else {
+            sql += t.text;
+        }
+    }
+    bool onlyTrivia = true;
+    for (const Token &t : tokenizeSql(sql))
+        onlyTrivia = onlyTrivia && t.isTrivia();
+    if (onlyTrivia)
+        return;
+
+    std::vector<Bound> bound;
+    for (const QString &name : names) {
+        const Param *found = nullptr;
+        for (const Param &p : params)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                found = &p;
+        if (!found || !found->bound)
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(found ? found->name : name));
+        bound.push_back(bindValue(found->value));
+    }
+    const int n = int(bound.size());
+    std::vector<Oid> types(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        types[size_t(i)] = bound[size_t(i)].type;
+
+    const QByteArray utf8 = sql.toUtf8();
+    Result prepared(PQprepare(conn_, "", utf8.constData(), n, types.data()));
+    if (!isOk(prepared.r))
+        throwPgError(conn_, prepared.r);
+
+    // Text where the server wants a number or a date converts as Oracle's
+    // implicit conversion does: with the session's formats, not the server's.
+    bool untypedText = false;
+    for (const Bound &b : bound)
+        untypedText = untypedText || (b.type == 0 && !b.null);
+    if (untypedText) {
+        Result described(PQdescribePrepared(conn_, ""));
+        if (!isOk(described.r))
+            throwPgError(conn_, described.r);
+        for (int i = 0; i < n; ++i) {
+            Bound &b = bound[size_t(i)];
+            if (b.type != 0 || b.null)
+                continue;
+            const Oid inferred = baseTypeOid(PQparamtype(described.r, i));
+            const QString function = implicitConversion(inferred);
+            if (function.isEmpty())
+                continue;
+            const QByteArray convert = "SELECT " + function.toUtf8() + "($1)::text";
+            const char *value = b.text.constData();
+            Result converted(PQexecParams(conn_, convert.constData(), 1, nullptr, &value, nullptr, nullptr, 0));
+            if (!isOk(converted.r))
+                throwPgError(conn_, converted.r);
+            b.text = QByteArray(PQgetvalue(converted.r, 0, 0));
+        }
+        // The unnamed statement was replaced by the conversions: prepare again.
+        Result again(PQprepare(conn_, "", utf8.constData(), n, types.data()));
+        if (!isOk(again.r))
+            throwPgError(conn_, again.r);
+    }
+
+    std::vector<const char *> values(static_cast<size_t>(n));
+    std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Bound &b = bound[size_t(i)];
+        values[size_t(i)] = b.null ? nullptr : b.text.constData();
+        lengths[size_t(i)] = int(b.text.size());
+        formats[size_t(i)] = b.binary ? 1 : 0;
+    }
+    Result res(PQexecPrepared(conn_, "", n, values.data(), lengths.data(), formats.data(), 0));
+    if (!isOk(res.r))
+        throwPgError(conn_, res.r);
+    if (!keep || PQresultStatus(res.r) != PGRES_TUPLES_OK)
+        return;
+
+    const int ncol = PQnfields(res.r);
+    ResultSet rs;
+    std::vector<Oid> oids(static_cast<size_t>(ncol));
+    std::vector<bool> fromValue(size_t(ncol), false);
+    rs.types.assign(size_t(ncol), FieldType::Unknown);
+    for (int c = 0; c < ncol; ++c) {
+        rs.columns << columnName(PQfname(res.r, c));
+        oids[size_t(c)] = baseTypeOid(PQftype(res.r, c));
+        FieldType t = typeOfOid(oids[size_t(c)], PQfmod(res.r, c));
+        if (t == FieldType::Unknown)
+            for (const auto &d : declared)
+                if (d.first.compare(rs.columns.back(), Qt::CaseInsensitive) == 0)
+                    t = d.second;
+        rs.types[size_t(c)] = t;
+        fromValue[size_t(c)] = t == FieldType::Unknown;
+    }
+    const int nrow = PQntuples(res.r);
+    rs.rows.reserve(size_t(nrow));
+    for (int r = 0; r < nrow; ++r) {
+        std::vector<Variant> row;
+        row.reserve(size_t(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            Variant v = readValue(res.r, r, c, oids[size_t(c)], rs.types[size_t(c)]);
+            // Without a declared type the values decide, as on SQLite: one
+            // fraction makes a whole number column Float.
+            FieldType &t = rs.types[size_t(c)];
+            if (fromValue[size_t(c)] && !v.isNull()) {
+                const FieldType seen = v.kind() == VariantKind::Int32 ? FieldType::Integer
+                                       : v.kind() == VariantKind::Double ? FieldType::Float
+                                       : v.kind() == VariantKind::DateTime ? FieldType::DateTime
+                                       : v.kind() == VariantKind::Blob ? FieldType::Blob
+                                                                        : FieldType::Text;
+                if (t == FieldType::Unknown || (t == FieldType::Integer && seen == FieldType::Float))
+                    t = seen;
+            }
+            row.push_back(std::move(v));
+        }
+        rs.rows.push_back(std::move(row));
+    }
+    out = std::move(rs);
+}
+
+unsigned PgConnection::baseTypeOid(unsigned oid)
+{
+    if (oid < 10000)
+        return oid;                            // built-in types are no domains
+    const auto it = domainBase_.constFind(oid);
+    if (it != domainBase_.constEnd())
+        return *it;
+    unsigned base = oid;
+    const QByteArray text = QByteArray::number(oid);
+    const char *value = text.constData();
+    Result res(PQexecParams(conn_, "SELECT typbasetype FROM pg_type WHERE oid = $1::oid AND typtype = 'd'", 1,
+                            nullptr, &value, nullptr, nullptr, 0));
+    if (isOk(res.r) && PQntuples(res.r) == 1)
+        base = unsigned(QByteArray(PQgetvalue(res.r, 0, 0)).toUInt());
+    domainBase_.insert(oid, base);
+    return base;
+}
+
+bool PgConnection::hasFunction(const QString &upperName)
+{
+    if (!functions_) {
+        QSet<QString> names;
+        Result res(PQexec(conn_, "SELECT upper(n.nspname), upper(p.proname) FROM pg_proc p "
+                                 "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                 "WHERE n.nspname NOT IN ('pg_toast', 'information_schema')"));
+        if (isOk(res.r)) {
+            for (int r = 0; r < PQntuples(res.r); ++r) {
+                const QString schema = QString::fromUtf8(PQgetvalue(res.r, r, 0));
+                const QString name = QString::fromUtf8(PQgetvalue(res.r, r, 1));
+                names.insert(schema + QLatin1Char('.') + name);
+                names.insert(name);
+            }
+        }
+        functions_ = std::move(names);
+    }
+    return functions_->contains(upperName.toUpper());
+}
+
+void PgConnection::setBusyTimeout(int ms, bool onlyWhenUnset)
+{
+    if (ms <= 0 || PQstatus(conn_) != CONNECTION_OK)
+        return;
+    if (onlyWhenUnset) {
+        Result res(PQexec(conn_, "SELECT current_setting('lock_timeout')"));
+        if (isOk(res.r) && PQntuples(res.r) == 1 && QByteArray(PQgetvalue(res.r, 0, 0)) != "0")
+            return;
+    }
+    // A plain SET inside a host transaction would end with it; set_config is the same.
+    const QByteArray sql = "SELECT set_config('lock_timeout', '" + QByteArray::number(ms) + "ms', false)";
+    Result res(PQexec(conn_, sql.constData()));
+    (void)res;
+}
+
+} // namespace novra::db

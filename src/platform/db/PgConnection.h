@@ -1,0 +1,55 @@
+#pragma once
+// A connection to a PostgreSQL plant server through libpq, adopted from the
+// host or opened from a connection string.
+#include "Connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+struct pg_conn;
+
+namespace novra::db {
+
+class PgConnection final : public Connection {
+public:
+    PgConnection(pg_conn *handle, bool owned);
+    ~PgConnection() override;
+
+    // Whether a database name is a PostgreSQL connection string
+    // ("postgresql://..." or "key=value ...") rather than a file.
+    static bool isConnectionString(const QString &name);
+    // Connects; user and password override the string's when not empty.
+    // Throws DatabaseError with the server's text.
+    static pg_conn *connect(const QString &conninfo, const QString &user = {}, const QString &password = {});
+
+    pg_conn *handle() const { return conn_; }
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+    bool owned() const override { return owned_; }
+    QStringList translate(const QString &oracleSql) override;
+    void run(const QStringList &statements, const std::vector<Param> &params, const DeclaredTypes &declared,
+             bool fetch, ResultSet &out) override;
+    bool hasFunction(const QString &upperName) override;
+    void setBusyTimeout(int ms, bool onlyWhenUnset) override;
+
+private:
+    struct TypeInfo {
+        FieldType type = FieldType::Unknown;
+        bool known = false;
+    };
+    void runOne(const QString &statement, const std::vector<Param> &params, const DeclaredTypes &declared,
+                bool keep, ResultSet &out);
+    void runPiece(const QString &statement, const std::vector<Param> &params, const DeclaredTypes &declared,
+                  bool keep, ResultSet &out);
+    void exec(const char *sql);
+    unsigned baseTypeOid(unsigned oid);
+    QString implicitConversion(unsigned oid);
+
+    pg_conn *conn_;
+    bool owned_;
+    std::optional<QSet<QString>> functions_;
+    QHash<unsigned, unsigned> domainBase_;   // domain oid -> base type oid
+};
+
+} // namespace novra::db

@@ -1,0 +1,253 @@
+// The dataset layer on a PostgreSQL server: the same behaviour as on the
+// embedded database (typed fields, binding, all-or-nothing changes, the
+// server's own error texts), and faults that only a server has.
+#include "PgScratchDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/Query.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+
+using namespace novra::db;
+using novra::testing::PgScratchDatabase;
+
+namespace {
+
+class QueryOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PgScratchDatabase::available())
+            GTEST_SKIP() << "no test server (NOVRA_PG_HOST unset)";
+        scratch_ = std::make_unique<PgScratchDatabase>();
+        host_ = scratch_->connectAsAdmin();
+        exec("CREATE TABLE t (id integer PRIMARY KEY, nome varchar(20), qtd numeric(12,3), codigo numeric(5),"
+             " data timestamp(0))");
+        exec("INSERT INTO t VALUES (1, 'um', 1.5, 10, '2023-03-15 06:00:00'), (2, 'dois', 2, 20, NULL),"
+             " (3, NULL, NULL, 30, '2023-03-16')");
+        db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        db_->attachServer(host_);
+    }
+    void TearDown() override
+    {
+        db_.reset();
+        if (host_)
+            PQfinish(host_);
+        scratch_.reset();
+    }
+    void exec(const char *sql) { PgScratchDatabase::exec(host_, sql); }
+    int count(const char *table)
+    {
+        Query q;
+        q.setSqlText(QStringLiteral("SELECT COUNT(*) N FROM %1").arg(QLatin1String(table)));
+        q.open();
+        return q.fieldByName(QStringLiteral("N")).asInteger();
+    }
+    static QString errorOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    std::unique_ptr<PgScratchDatabase> scratch_;
+    PGconn *host_ = nullptr;
+    std::unique_ptr<Database> db_;
+};
+
+TEST_F(QueryOnServer, FieldsAreTypedAndNamedAsOnOracle)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT id, nome, qtd, codigo, data, qtd * 2 AS dobro, COUNT(*) OVER () AS n,"
+                                " \"Misto\" FROM (SELECT t.*, 1 AS \"Misto\" FROM t) x ORDER BY id"));
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{"ID", "NOME", "QTD", "CODIGO", "DATA", "DOBRO", "N", "Misto"}));
+    const std::vector<std::pair<const char *, FieldType>> types{
+        {"ID", FieldType::Integer}, {"NOME", FieldType::Text},     {"QTD", FieldType::Float},
+        {"CODIGO", FieldType::Integer}, {"DATA", FieldType::DateTime}, {"DOBRO", FieldType::Float},
+        {"N", FieldType::Integer}};
+    for (const auto &[name, type] : types)
+        EXPECT_EQ(q.fieldByName(QLatin1String(name)).dataType(), type) << name;
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("QTD")).asFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("DATA")).asDateTime(), encodeDateTime(2023, 3, 15, 6, 0, 0));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    q.last();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("NOME")).isNull());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("QTD")).isNull());
+}
+
+TEST_F(QueryOnServer, ParametersBindByNameWithOracleRules)
+{
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT COUNT(*) AS n FROM t WHERE (id = :ID OR nome = :Nome OR data >= :Desde"
+                                " OR qtd = :Qtd) AND :Id = :id"));
+    q.paramByName(QStringLiteral("ID")).setAsInteger(2);
+    q.paramByName(QStringLiteral("NOME")).setAsString(QStringLiteral("um"));
+    q.paramByName(QStringLiteral("DESDE")).setAsDateTime(encodeDate(2023, 3, 16));
+    q.paramByName(QStringLiteral("QTD")).setAsFloat(1.5);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+
+    // Empty text is NULL, as on Oracle: it matches nothing.
+    q.close();
+    q.paramByName(QStringLiteral("ID")).setAsInteger(0);
+    q.paramByName(QStringLiteral("NOME")).setAsString(QString());
+    q.paramByName(QStringLiteral("DESDE")).clear();
+    q.paramByName(QStringLiteral("QTD")).setAsFloat(0.1 + 0.2);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 0);
+
+    Query unbound;
+    unbound.setSqlText(QStringLiteral("SELECT id FROM t WHERE id = :FALTA"));
+    EXPECT_EQ(errorOf([&] { unbound.open(); }), QStringLiteral("No value for parameter 'FALTA'"));
+}
+
+TEST_F(QueryOnServer, DateTimesRoundTripToTheMillisecondAndAsWholeDays)
+{
+    const double instants[] = {encodeDate(1899, 12, 30), encodeDateTime(2026, 12, 31, 23, 59, 59, 999),
+                               encodeDate(1970, 1, 1) + 0.5, encodeDate(1850, 6, 1)};
+    for (const double days : instants) {
+        Query q;
+        q.setSqlText(QStringLiteral("SELECT CAST(:D AS timestamp(3)) AS d"));
+        q.paramByName(QStringLiteral("D")).setAsDateTime(days);
+        q.open();
+        EXPECT_NEAR(q.fieldByName(QStringLiteral("D")).asDateTime(), days, 0.5 / 86400000.0) << days;
+    }
+}
+
+TEST_F(QueryOnServer, ChangesAreAllOrNothingAndErrorsCarryTheServersText)
+{
+    Query two;
+    two.setSqlText(QStringLiteral("INSERT INTO t (id, nome) VALUES (4, 'quatro'); INSERT INTO t (id) VALUES (1)"));
+    const QString error = errorOf([&] { two.execSql(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("duplicate key value violates unique constraint"))) << error.toStdString();
+    EXPECT_EQ(count("t"), 3);
+
+    // Inside a transaction of the host's a failure spoils nothing of it.
+    exec("BEGIN");
+    exec("INSERT INTO t (id, nome) VALUES (5, 'cinco')");
+    Query bad;
+    bad.setSqlText(QStringLiteral("SELECT no_such_column FROM t"));
+    EXPECT_EQ(errorOf([&] { bad.open(); }), QStringLiteral("column \"no_such_column\" does not exist"));
+    EXPECT_EQ(count("t"), 4);
+    exec("COMMIT");
+    EXPECT_EQ(count("t"), 4);
+}
+
+TEST_F(QueryOnServer, FaultsReachTheCallerAndTheConnectionRecovers)
+{
+    // A statement running past the server's timeout is cancelled.
+    exec("SET statement_timeout = 100");
+    Query slow;
+    slow.setSqlText(QStringLiteral("SELECT pg_sleep(30) AS s"));
+    EXPECT_EQ(errorOf([&] { slow.open(); }), QStringLiteral("canceling statement due to statement timeout"));
+    exec("SET statement_timeout = 0");
+    EXPECT_EQ(count("t"), 3);
+
+    // A connection the server drops fails every statement with a message,
+    // and never crashes; a new connection works.
+    PGconn *admin = scratch_->connectAsAdmin();
+    PgScratchDatabase::exec(admin, "SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(host_)) + ")");
+    PQfinish(admin);
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT 1 AS x"));
+    const QString lost = errorOf([&] { q.open(); });
+    EXPECT_NE(lost, QStringLiteral("<no error>"));
+    EXPECT_FALSE(lost.trimmed().isEmpty());
+    EXPECT_NE(errorOf([&] { q.open(); }), QStringLiteral("<no error>"));
+
+    db_->detach();
+    PQfinish(host_);
+    host_ = scratch_->connectAsAdmin();
+    db_->attachServer(host_);
+    EXPECT_EQ(count("t"), 3);
+}
+
+TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)
+{
+    if (!PgScratchDatabase::available())
+        GTEST_SKIP() << "no test server (NOVRA_PG_HOST unset)";
+    PgScratchDatabase scratch;
+    // Roles belong to the whole server: one of this test's own.
+    const QString role = scratch.name() + QStringLiteral("_op");
+    PGconn *admin = scratch.connectAsAdmin();
+    PgScratchDatabase::exec(admin, "CREATE ROLE " + role.toStdString() + " LOGIN PASSWORD 'certa'");
+    PgScratchDatabase::exec(admin, "CREATE TABLE marca (x integer)");
+    PgScratchDatabase::exec(admin, "GRANT SELECT ON marca TO " + role.toStdString());
+    struct DropRole {
+        PGconn *admin;
+        std::string role;
+        ~DropRole()
+        {
+            PgScratchDatabase::exec(admin, "DROP OWNED BY " + role, false);
+            PgScratchDatabase::exec(admin, "DROP ROLE IF EXISTS " + role, false);
+            PQfinish(admin);
+        }
+    } dropRole{admin, role.toStdString()};
+
+    QString userSeen;
+    Database::setServerConnectionSetup([&](pg_conn *, const QString &user) { userSeen = user; });
+    Database db(QStringLiteral("Propria"));
+    const QString base = scratch.conninfo().remove(QRegularExpression(QStringLiteral(" user=\\S+")));
+    db.setParams({QStringLiteral("SERVER NAME=") + base, QStringLiteral("USER NAME=") + role,
+                  QStringLiteral("PASSWORD=errada")});
+    try {
+        db.open();
+        ADD_FAILURE() << "a wrong password connected";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("password authentication failed for user \"%1\"").arg(role)))
+            << e.what();
+    }
+    EXPECT_FALSE(db.connected());
+
+    db.setParams({QStringLiteral("SERVER NAME=") + base, QStringLiteral("USER NAME=") + role,
+                  QStringLiteral("PASSWORD=certa")});
+    db.open();
+    EXPECT_TRUE(db.connected());
+    EXPECT_TRUE(db.ownsConnection());
+    EXPECT_EQ(db.dialect(), Dialect::Postgres);
+    EXPECT_EQ(userSeen, role);
+    Query q(QStringLiteral("Propria"));
+    q.setSqlText(QStringLiteral("SELECT current_user AS u FROM marca RIGHT JOIN (SELECT 1) d ON true"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("U")).asString(), role);
+    db.detach();
+    Database::setServerConnectionSetup({});
+
+    // A server that is not there: a clear message, no connection.
+    Database down(QStringLiteral("Fora"));
+    down.setParams({QStringLiteral("SERVER NAME=host=/nonexistent/socket port=1 dbname=x")});
+    const QString error = [&] {
+        try {
+            down.open();
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QString();
+    }();
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/socket"))) << error.toStdString();
+    EXPECT_FALSE(down.connected());
+}
+
+TEST(ConnectionString, TellsServersFromFiles)
+{
+    const std::vector<std::pair<const char *, bool>> cases{
+        {"postgresql://u@h/db", true}, {"postgres:///db?host=/tmp", true}, {"host=/tmp dbname=x", true},
+        {" dbname = x", true},         {"novra-demo.db", false},          {"/tmp/a=b.db", false},
+        {"file:plant.db?mode=ro", false}};
+    for (const auto &[name, server] : cases)
+        EXPECT_EQ(PgConnection::isConnectionString(QString::fromUtf8(name)), server) << name;
+}
+
+} // namespace
