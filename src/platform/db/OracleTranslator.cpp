@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "SqlParams.h"
 #include "SqlTokenizer.h"
+#include "TokenWalk.h"
 
 #include <QSet>
 
@@ -10,68 +11,7 @@ namespace novra::db {
 
 namespace {
 
-// Words that end an arithmetic run and never start a name or a call. A word
-// missing here only matters next to "||": it would be taken as an operand.
-const QSet<QString> &keywords()
-{
-    static const QSet<QString> k = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("AND"),
-        QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IN"), QStringLiteral("IS"),
-        QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("AS"), QStringLiteral("ON"),
-        QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("INNER"),
-        QStringLiteral("OUTER"), QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("GROUP"),
-        QStringLiteral("ORDER"), QStringLiteral("BY"), QStringLiteral("HAVING"), QStringLiteral("UNION"),
-        QStringLiteral("ALL"), QStringLiteral("MINUS"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
-        QStringLiteral("DISTINCT"), QStringLiteral("INTO"), QStringLiteral("VALUES"), QStringLiteral("SET"),
-        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"), QStringLiteral("WITH"),
-        QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("CASE"), QStringLiteral("WHEN"),
-        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("EXISTS"),
-        QStringLiteral("ANY"), QStringLiteral("SOME"), QStringLiteral("ESCAPE"), QStringLiteral("PRIOR"),
-        QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("NULLS"), QStringLiteral("OVER"),
-        QStringLiteral("PARTITION"), QStringLiteral("BEGIN"), QStringLiteral("RETURNING"), QStringLiteral("FOR"),
-        QStringLiteral("OF"), QStringLiteral("USING"), QStringLiteral("MERGE"), QStringLiteral("TABLE"),
-        QStringLiteral("DEFAULT"), QStringLiteral("DECLARE"), QStringLiteral("IDENTIFIED"),
-        QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("NATURAL")};
-    return k;
-}
-
-QString sqlQuote(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-// Whether a quoted token ends with its closing quote.
-bool closedQuote(const QString &t)
-{
-    if (t.isEmpty())
-        return false;
-    const QChar q = t.at(0);
-    int i = 1;
-    while (i < t.size()) {
-        if (t.at(i) == q) {
-            if (i + 1 < t.size() && t.at(i + 1) == q) {
-                i += 2;
-                continue;
-            }
-            return i == t.size() - 1;
-        }
-        ++i;
-    }
-    return false;
-}
-
-QString unquote(const Token &t)
-{
-    if ((t.kind == TokenKind::String || t.kind == TokenKind::QuotedIdent) && t.text.size() >= 2) {
-        const QChar q = t.text.at(0);
-        QString inner = t.text.mid(1, t.text.size() - 2);
-        inner.replace(QString(2, q), QString(q));
-        return inner;
-    }
-    return t.text;
-}
+using namespace detail;
 
 enum class Cls { Trivia, Unit, Arith, Other };
 
@@ -81,112 +21,33 @@ struct Elem {
     QString op;     // for Arith: "+", "-", "*", "/", "||"
 };
 
-class Run {
+class Run : TokenWalk {
 public:
     Run(const std::vector<Token> &toks, const std::function<bool(const QString &)> &isFunction)
-        : t_(toks), isFunction_(isFunction), decimalOps_(isFunction && isFunction(QStringLiteral("ORA_ADD"))) {}
+        : TokenWalk(toks), isFunction_(isFunction), decimalOps_(isFunction && isFunction(QStringLiteral("ORA_ADD"))) {}
 
     QStringList translate()
     {
-        const int n = int(t_.size());
-        const int f = nextSig(-1, n);
-        if (f >= n)
-            return {};
         QStringList out;
-        if (t_[f].isWord("BEGIN")) {
-            int e = prevSig(n, f);
-            if (e > f && t_[e].isOp(";"))
-                e = prevSig(e, f);
-            int bodyEnd = (e > f && t_[e].isWord("END")) ? e : n;
-            for (const auto &[b, en] : split(f + 1, bodyEnd))
-                appendStatement(out, b, en, true);
-        } else {
-            for (const auto &[b, en] : split(0, n))
-                appendStatement(out, b, en, false);
-        }
+        for (const StatementRange &r : statements())
+            appendStatement(out, r.begin, r.end, r.inBlock);
         return out;
     }
 
 private:
-    int nextSig(int i, int end) const
-    {
-        ++i;
-        while (i < end && t_[i].isTrivia())
-            ++i;
-        return i;
-    }
-    int prevSig(int i, int begin) const
-    {
-        --i;
-        while (i > begin && t_[i].isTrivia())
-            --i;
-        return i;
-    }
-
-    // Index of the ")" matching the "(" at i, or end when unbalanced.
-    int matchParen(int i, int end) const
-    {
-        int depth = 0;
-        for (int k = i; k < end; ++k) {
-            if (t_[k].isOp("("))
-                ++depth;
-            else if (t_[k].isOp(")") && --depth == 0)
-                return k;
-        }
-        return end;
-    }
-
-    int matchCase(int i, int end) const
-    {
-        int depth = 0;
-        for (int k = i; k < end; ++k) {
-            if (t_[k].isWord("CASE"))
-                ++depth;
-            else if (t_[k].isWord("END") && --depth == 0)
-                return k;
-        }
-        return end;
-    }
-
-    std::vector<std::pair<int, int>> split(int b, int e) const
-    {
-        std::vector<std::pair<int, int>> parts;
-        int depth = 0, start = b;
-        for (int k = b; k < e; ++k) {
-            if (t_[k].isOp("("))
-                ++depth;
-            else if (t_[k].isOp(")") && depth > 0)
-                --depth;
-            else if (depth == 0 && t_[k].isOp(";")) {
-                parts.emplace_back(start, k);
-                start = k + 1;
-            }
-        }
-        parts.emplace_back(start, e);
-        return parts;
-    }
-
     void appendStatement(QStringList &out, int b, int e, bool inBlock)
     {
-        std::vector<int> sig;
-        for (int k = b; k < e; ++k)
-            if (!t_[k].isTrivia())
-                sig.push_back(k);
+        const std::vector<int> sig = significant(b, e);
         if (sig.empty())
             return;
         const Token &first = t_[sig[0]];
         if (isSetRole(sig)) {
-            out << setRole(sig);
+            const auto [role, pwd] = setRoleArguments(sig);
+            out << QStringLiteral("SELECT NOVRA__SET_ROLE(%1, %2)").arg(role, pwd);
             return;
         }
-        if (inBlock && sig.size() == 1 && first.isWord("NULL"))
-            return; // PL/SQL's empty statement
-        // Only flat blocks of statements and calls are run; a stray END
-        // would even commit on SQLite, so control flow is refused plainly.
-        static const char *const plsql[] = {"BEGIN", "END", "DECLARE", "IF", "LOOP", "FOR", "WHILE", "EXCEPTION", "ELSIF"};
-        for (const char *w : plsql)
-            if (inBlock && first.isWord(w))
-                throw DatabaseError(QStringLiteral("Unsupported PL/SQL in block: %1").arg(first.text));
+        if (inBlock && !runsInBlock(sig))
+            return;
         if (inBlock && isProcedureCall(sig)) {
             out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true);
             return;
@@ -200,67 +61,6 @@ private:
         while (t_[e - 1].kind == TokenKind::Space)
             --e;
         out << translateRange(b, e, false);
-    }
-
-    // "SET ROLE role [IDENTIFIED BY password]" with a plain role name and a
-    // one-token password; anything else is left to fail as it would.
-    bool isSetRole(const std::vector<int> &sig) const
-    {
-        if (sig.size() < 3 || !t_[sig[0]].isWord("SET") || !t_[sig[1]].isWord("ROLE"))
-            return false;
-        const Token &role = t_[sig[2]];
-        if (role.kind != TokenKind::Word && !(role.kind == TokenKind::QuotedIdent && closedQuote(role.text)))
-            return false;
-        if (sig.size() == 3)
-            return true;
-        if (sig.size() < 6 || !t_[sig[3]].isWord("IDENTIFIED") || !t_[sig[4]].isWord("BY"))
-            return false;
-        const Token &pwd = t_[sig[5]];
-        if (pwd.kind == TokenKind::String || pwd.kind == TokenKind::QuotedIdent)
-            return sig.size() == 6 && closedQuote(pwd.text);
-        // Letters and digits written together ("1AB2" is a number and a word).
-        for (size_t i = 5; i < sig.size(); ++i) {
-            const Token &t = t_[sig[i]];
-            if ((t.kind != TokenKind::Word && t.kind != TokenKind::Number) || (i > 5 && sig[i] != sig[i - 1] + 1))
-                return false;
-        }
-        return true;
-    }
-
-    QString setRole(const std::vector<int> &sig) const
-    {
-        const Token &roleTok = t_[sig[2]];
-        const QString role = roleTok.kind == TokenKind::QuotedIdent ? unquote(roleTok) : roleTok.text.toUpper();
-        QString pwd = QStringLiteral("NULL");
-        if (sig.size() > 3) {
-            pwd.clear();
-            for (size_t i = 5; i < sig.size(); ++i)
-                pwd += unquote(t_[sig[i]]);
-            pwd = sqlQuote(pwd);
-        }
-        return QStringLiteral("SELECT NOVRA__SET_ROLE(%1, %2)").arg(sqlQuote(role), pwd);
-    }
-
-    bool isChainPart(int k) const
-    {
-        return k < int(t_.size()) && (t_[k].kind == TokenKind::Word || t_[k].kind == TokenKind::QuotedIdent);
-    }
-
-    bool isProcedureCall(const std::vector<int> &sig) const
-    {
-        const Token &f = t_[sig[0]];
-        if (f.kind != TokenKind::Word || keywords().contains(f.text.toUpper()))
-            return false;
-        size_t s = 1;
-        while (s + 1 < sig.size() && t_[sig[s]].isOp(".") && isChainPart(sig[s + 1]))
-            s += 2;
-        if (s == sig.size())
-            return true;
-        if (t_[sig[s]].isOp("(")) {
-            const int close = matchParen(sig[s], int(t_.size()));
-            return close == sig.back();
-        }
-        return false;
     }
 
     // '' is NULL; keep it apart from a neighbouring word or number.
@@ -415,7 +215,7 @@ private:
     {
         const Token &t = t_[k];
         const QString up = t.text.toUpper();
-        if (t.kind == TokenKind::Word && keywords().contains(up)) {
+        if (t.kind == TokenKind::Word && sqlKeywords().contains(up)) {
             if (up == QLatin1String("CASE")) {
                 const int end = matchCase(k, e);
                 QString s = t.text + translateRange(k + 1, end, false);
@@ -611,7 +411,6 @@ private:
         return out;
     }
 
-    const std::vector<Token> &t_;
     const std::function<bool(const QString &)> &isFunction_;
     const bool decimalOps_;
     int deleteFix_ = -1;

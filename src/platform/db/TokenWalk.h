@@ -1,0 +1,62 @@
+#pragma once
+// What the Oracle translators share: the keyword list, literal helpers and a
+// walk over a token list that finds statements, blocks, calls and SET ROLE.
+#include "SqlTokenizer.h"
+
+#include <QSet>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace novra::db::detail {
+
+// Words that end an arithmetic run and never start a name or a call. A word
+// missing here only matters next to "||": it would be taken as an operand.
+const QSet<QString> &sqlKeywords();
+
+QString sqlQuote(const QString &s);
+// Whether a quoted token ends with its closing quote.
+bool closedQuote(const QString &t);
+QString unquote(const Token &t);
+
+struct StatementRange {
+    int begin;
+    int end;
+    bool inBlock;
+};
+
+class TokenWalk {
+public:
+    explicit TokenWalk(const std::vector<Token> &toks) : t_(toks) {}
+
+protected:
+    int nextSig(int i, int end) const;
+    int prevSig(int i, int begin) const;
+    // Index of the ")" matching the "(" at i (of the END matching the CASE
+    // at i), or end when unbalanced.
+    int matchParen(int i, int end) const;
+    int matchCase(int i, int end) const;
+    // Ranges between top-level ";" in [b, e).
+    std::vector<std::pair<int, int>> split(int b, int e) const;
+    // The statements of the text: one "BEGIN ...; ...; END;" block gives its
+    // statements, anything else its ";"-separated statements.
+    std::vector<StatementRange> statements() const;
+    std::vector<int> significant(int b, int e) const;
+
+    // For a statement of a block: false for PL/SQL's empty statement "NULL";
+    // throws DatabaseError for control flow, which is never run.
+    bool runsInBlock(const std::vector<int> &sig) const;
+    bool isChainPart(int k) const;
+    // A name or name chain alone, or followed by one argument list.
+    bool isProcedureCall(const std::vector<int> &sig) const;
+
+    // "SET ROLE role [IDENTIFIED BY password]" with a plain role name and a
+    // one-token password; anything else is left to fail as it would.
+    bool isSetRole(const std::vector<int> &sig) const;
+    // The role name and the password as SQL literals (NULL without one).
+    std::pair<QString, QString> setRoleArguments(const std::vector<int> &sig) const;
+
+    const std::vector<Token> &t_;
+};
+
+} // namespace novra::db::detail
