@@ -13,14 +13,6 @@ namespace {
 
 using namespace detail;
 
-enum class Cls { Trivia, Unit, Arith, Other };
-
-struct Elem {
-    Cls cls;
-    QString out;
-    QString op;     // for Arith: "+", "-", "*", "/", "||"
-};
-
 class Run : TokenWalk {
 public:
     Run(const std::vector<Token> &toks, const std::function<bool(const QString &)> &isFunction)
@@ -61,17 +53,6 @@ private:
         while (t_[e - 1].kind == TokenKind::Space)
             --e;
         out << translateRange(b, e, false);
-    }
-
-    // '' is NULL; keep it apart from a neighbouring word or number.
-    QString emptyLiteral(int k) const
-    {
-        auto sticks = [this](int i) {
-            return i >= 0 && i < int(t_.size()) &&
-                   (t_[i].kind == TokenKind::Word || t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Param);
-        };
-        return (sticks(k - 1) ? QStringLiteral(" ") : QString()) + QStringLiteral("NULL") +
-               (sticks(k + 1) ? QStringLiteral(" ") : QString());
     }
 
     Elem divideOp(int k, int end) const
@@ -302,113 +283,16 @@ private:
         return j;
     }
 
-    // Joins elements back into text; a run of operands joined by "||" (and
-    // + - * /) is rewritten with ORA_CONCAT, keeping Oracle's precedence:
-    // * and / bind tighter, + - and || are equal and left-associative.
-    // Where the connection has them, + and - become ORA_ADD and ORA_SUB,
-    // the database's decimal arithmetic (Oracle's NUMBER is decimal).
     QString assemble(const std::vector<Elem> &el) const
     {
-        const int n = int(el.size());
-        auto next = [&](int i) {
-            ++i;
-            while (i < n && el[i].cls == Cls::Trivia)
-                ++i;
-            return i;
-        };
-        auto isSign = [&](int i) {
-            return i < n && el[i].cls == Cls::Arith && (el[i].op == QLatin1String("+") || el[i].op == QLatin1String("-"));
-        };
-        // Returns the index of the last element of the operand starting at i, or -1.
-        auto operand = [&](int i) -> int {
-            while (isSign(i))
-                i = next(i);
-            if (i >= n || el[i].cls != Cls::Unit)
-                return -1;
-            int last = i;
-            for (;;) {
-                const int m = next(last);
-                if (m >= n || el[m].cls != Cls::Arith || (el[m].op != QLatin1String("*") && el[m].op != QLatin1String("/")))
-                    break;
-                int u = next(m);
-                while (isSign(u))
-                    u = next(u);
-                if (u >= n || el[u].cls != Cls::Unit)
-                    break;
-                last = u;
-            }
-            return last;
-        };
-        auto text = [&](int from, int to) {
-            QString s;
-            for (int i = from; i <= to; ++i)
-                s += el[i].out;
-            return s;
-        };
-
-        QString out;
-        int i = 0;
-        while (i < n) {
-            const bool canStart = el[i].cls == Cls::Unit || isSign(i);
-            const int last0 = canStart ? operand(i) : -1;
-            if (last0 < 0) {
-                out += el[i].out;
-                ++i;
-                continue;
-            }
-            struct Step {
-                int op, first, last;
-            };
-            std::vector<Step> steps;
-            bool hasConcat = false;
-            int last = last0;
-            for (;;) {
-                const int m = next(last);
-                if (m >= n || el[m].cls != Cls::Arith || el[m].op == QLatin1String("*") || el[m].op == QLatin1String("/"))
-                    break;
-                const int f = next(m);
-                const int l = operand(f);
-                if (l < 0)
-                    break;
-                steps.push_back({m, f, l});
-                hasConcat = hasConcat || el[m].op == QLatin1String("||");
-                last = l;
-            }
-            if (!hasConcat && (!decimalOps_ || steps.empty())) {
-                out += text(i, last);
-                i = last + 1;
-                continue;
-            }
-            QString acc = text(i, last0);
-            QStringList parts;
-            bool inConcat = false;
-            int prevLast = last0;
-            for (const Step &s : steps) {
-                if (el[s.op].op == QLatin1String("||")) {
-                    if (!inConcat) {
-                        parts = QStringList{acc};
-                        inConcat = true;
-                    }
-                    parts << text(s.first, s.last);
-                } else {
-                    if (inConcat) {
-                        acc = QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-                        inConcat = false;
-                    }
-                    if (decimalOps_)
-                        acc = (el[s.op].op == QLatin1String("+") ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) + acc +
-                              QStringLiteral(", ") + text(s.first, s.last) + QLatin1Char(')');
-                    else
-                        acc += text(prevLast + 1, s.last);
-                }
-                prevLast = s.last;
-            }
-            if (inConcat)
-                acc = QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
-            out += acc;
-            i = last + 1;
-        }
-        return out;
+        return assembleElems(
+            el, [](const std::vector<ConcatPart> &parts) {
+                QStringList texts;
+                for (const ConcatPart &p : parts)
+                    texts << p.out;
+                return QStringLiteral("ORA_CONCAT(") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+            },
+            decimalOps_);
     }
 
     const std::function<bool(const QString &)> &isFunction_;

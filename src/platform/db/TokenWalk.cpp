@@ -64,6 +64,16 @@ QString unquote(const Token &t)
     return t.text;
 }
 
+QString TokenWalk::emptyLiteral(int k) const
+{
+    auto sticks = [this](int i) {
+        return i >= 0 && i < int(t_.size()) &&
+               (t_[i].kind == TokenKind::Word || t_[i].kind == TokenKind::Number || t_[i].kind == TokenKind::Param);
+    };
+    return (sticks(k - 1) ? QStringLiteral(" ") : QString()) + QStringLiteral("NULL") +
+           (sticks(k + 1) ? QStringLiteral(" ") : QString());
+}
+
 int TokenWalk::nextSig(int i, int end) const
 {
     ++i;
@@ -223,6 +233,112 @@ std::pair<QString, QString> TokenWalk::setRoleArguments(const std::vector<int> &
         pwd = sqlQuote(pwd);
     }
     return {sqlQuote(role), pwd};
+}
+
+QString assembleElems(const std::vector<Elem> &el, const std::function<QString(const std::vector<ConcatPart> &)> &concat,
+                      bool decimalOps)
+{
+    const int n = int(el.size());
+    auto next = [&](int i) {
+        ++i;
+        while (i < n && el[i].cls == Cls::Trivia)
+            ++i;
+        return i;
+    };
+    auto isSign = [&](int i) {
+        return i < n && el[i].cls == Cls::Arith && (el[i].op == QLatin1String("+") || el[i].op == QLatin1String("-"));
+    };
+    // Returns the index of the last element of the operand starting at i, or -1.
+    auto operand = [&](int i) -> int {
+        while (isSign(i))
+            i = next(i);
+        if (i >= n || el[i].cls != Cls::Unit)
+            return -1;
+        int last = i;
+        for (;;) {
+            const int m = next(last);
+            if (m >= n || el[m].cls != Cls::Arith || (el[m].op != QLatin1String("*") && el[m].op != QLatin1String("/")))
+                break;
+            int u = next(m);
+            while (isSign(u))
+                u = next(u);
+            if (u >= n || el[u].cls != Cls::Unit)
+                break;
+            last = u;
+        }
+        return last;
+    };
+    auto text = [&](int from, int to) {
+        QString s;
+        for (int i = from; i <= to; ++i)
+            s += el[i].out;
+        return s;
+    };
+
+    QString out;
+    int i = 0;
+    while (i < n) {
+        const bool canStart = el[i].cls == Cls::Unit || isSign(i);
+        const int last0 = canStart ? operand(i) : -1;
+        if (last0 < 0) {
+            out += el[i].out;
+            ++i;
+            continue;
+        }
+        struct Step {
+            int op, first, last;
+        };
+        std::vector<Step> steps;
+        bool hasConcat = false;
+        int last = last0;
+        for (;;) {
+            const int m = next(last);
+            if (m >= n || el[m].cls != Cls::Arith || el[m].op == QLatin1String("*") || el[m].op == QLatin1String("/"))
+                break;
+            const int f = next(m);
+            const int l = operand(f);
+            if (l < 0)
+                break;
+            steps.push_back({m, f, l});
+            hasConcat = hasConcat || el[m].op == QLatin1String("||");
+            last = l;
+        }
+        if (!hasConcat && (!decimalOps || steps.empty())) {
+            out += text(i, last);
+            i = last + 1;
+            continue;
+        }
+        QString acc = text(i, last0);
+        const bool accText = i == last0 && el[i].text;
+        std::vector<ConcatPart> parts;
+        bool inConcat = false;
+        int prevLast = last0;
+        for (const Step &s : steps) {
+            if (el[s.op].op == QLatin1String("||")) {
+                if (!inConcat) {
+                    parts = {ConcatPart{acc, accText}};
+                    inConcat = true;
+                }
+                parts.push_back({text(s.first, s.last), s.first == s.last && el[s.first].text});
+            } else {
+                if (inConcat) {
+                    acc = concat(parts);
+                    inConcat = false;
+                }
+                if (decimalOps)
+                    acc = (el[s.op].op == QLatin1String("+") ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) + acc +
+                          QStringLiteral(", ") + text(s.first, s.last) + QLatin1Char(')');
+                else
+                    acc += text(prevLast + 1, s.last);
+            }
+            prevLast = s.last;
+        }
+        if (inConcat)
+            acc = concat(parts);
+        out += acc;
+        i = last + 1;
+    }
+    return out;
 }
 
 } // namespace novra::db::detail

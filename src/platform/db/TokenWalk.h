@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,30 @@ QString sqlQuote(const QString &s);
 // Whether a quoted token ends with its closing quote.
 bool closedQuote(const QString &t);
 QString unquote(const Token &t);
+
+// Translated pieces of one level of a statement, before runs of operators
+// are rewritten.
+enum class Cls { Trivia, Unit, Arith, Other };
+
+struct Elem {
+    Cls cls;
+    QString out;
+    QString op;         // for Arith: "+", "-", "*", "/", "||"
+    bool text = false;  // a Unit known to be text (a literal, a conversion)
+};
+
+// One operand of a "||" run; text when it is one Unit known to be text.
+struct ConcatPart {
+    QString out;
+    bool text;
+};
+
+// Joins elements back into text; a run of operands joined by "||" (and
+// + - * /) is rewritten by concat, keeping Oracle's precedence: * and / bind
+// tighter, + - and || are equal and left-associative. With decimalOps, + and
+// - become ORA_ADD and ORA_SUB (the SQLite plant's decimal arithmetic).
+QString assembleElems(const std::vector<Elem> &el, const std::function<QString(const std::vector<ConcatPart> &)> &concat,
+                      bool decimalOps);
 
 struct StatementRange {
     int begin;
@@ -47,6 +72,8 @@ protected:
     // throws DatabaseError for control flow, which is never run.
     bool runsInBlock(const std::vector<int> &sig) const;
     bool isChainPart(int k) const;
+    // '' is NULL; keep it apart from a neighbouring word or number.
+    QString emptyLiteral(int k) const;
     // A name or name chain alone, or followed by one argument list.
     bool isProcedureCall(const std::vector<int> &sig) const;
 
