@@ -18,43 +18,9 @@ public:
     Run(const std::vector<Token> &toks, const std::function<bool(const QString &)> &isFunction)
         : TokenWalk(toks), isFunction_(isFunction), decimalOps_(isFunction && isFunction(QStringLiteral("ORA_ADD"))) {}
 
-    QStringList translate()
-    {
-        QStringList out;
-        for (const StatementRange &r : statements())
-            appendStatement(out, r.begin, r.end, r.inBlock);
-        return out;
-    }
+    QStringList translate() { return translateStatements(QStringLiteral("NOVRA__SET_ROLE")); }
 
 private:
-    void appendStatement(QStringList &out, int b, int e, bool inBlock)
-    {
-        const std::vector<int> sig = significant(b, e);
-        if (sig.empty())
-            return;
-        const Token &first = t_[sig[0]];
-        if (isSetRole(sig)) {
-            const auto [role, pwd] = setRoleArguments(sig);
-            out << QStringLiteral("SELECT NOVRA__SET_ROLE(%1, %2)").arg(role, pwd);
-            return;
-        }
-        if (inBlock && !runsInBlock(sig))
-            return;
-        if (inBlock && isProcedureCall(sig)) {
-            out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true);
-            return;
-        }
-        deleteFix_ = -1;
-        if (first.isWord("DELETE") && (sig.size() < 2 || !t_[sig[1]].isWord("FROM")))
-            deleteFix_ = sig[0];
-        // Drop surrounding white space tokens (never text of a literal).
-        while (t_[b].kind == TokenKind::Space)
-            ++b;
-        while (t_[e - 1].kind == TokenKind::Space)
-            --e;
-        out << translateRange(b, e, false);
-    }
-
     Elem divideOp(int k, int end) const
     {
         const bool spaceBefore = k > 0 && t_[k - 1].kind == TokenKind::Space;
@@ -64,8 +30,7 @@ private:
                 QStringLiteral("/")};
     }
 
-    // Translates tokens [b, e). forceCall turns a name at b into a call.
-    QString translateRange(int b, int e, bool forceCall)
+    QString translateRange(int b, int e, bool forceCall) override
     {
         // Each parenthesis or CASE level recurses once; bound the depth.
         if (++depth_ > kMaxDepth)
@@ -215,28 +180,12 @@ private:
             el.push_back({Cls::Unit, t.text, {}});
             return k + 1;
         }
-        // A name chain: part(.part)* with an optional ".*".
-        std::vector<int> parts{k};
-        int j = k + 1;
-        while (j + 1 < e && t_[j].isOp(".") && isChainPart(j + 1)) {
-            parts.push_back(j + 1);
-            j += 2;
-        }
-        bool star = false;
-        if (j + 1 < e && t_[j].isOp(".") && t_[j + 1].isOp("*")) {
-            star = true;
-            j += 2;
-        }
-        const bool afterInto = prevSigTok >= 0 && t_[prevSigTok].isWord("INTO");
-        const int after = nextSig(j - 1, e);
-        const bool call = !star && !afterInto && after < e && t_[after].isOp("(");
-
-        QStringList names;
-        bool allWords = true;
-        for (int p : parts) {
-            names << t_[p].text;
-            allWords = allWords && t_[p].kind == TokenKind::Word;
-        }
+        const NameChain c = nameChain(k, e, prevSigTok);
+        const std::vector<int> &parts = c.parts;
+        const QStringList &names = c.names;
+        const bool star = c.star, afterInto = c.afterInto, call = c.call, allWords = c.allWords;
+        const int after = c.after;
+        int j = c.end;
         const bool qualified = allWords && names.size() >= 2 &&
                                OracleTranslator::schemas().contains(names.front().toUpper());
         QString s;
@@ -297,7 +246,6 @@ private:
 
     const std::function<bool(const QString &)> &isFunction_;
     const bool decimalOps_;
-    int deleteFix_ = -1;
     int depth_ = 0;
     static constexpr int kMaxDepth = 200;
 };

@@ -64,6 +64,30 @@ QString unquote(const Token &t)
     return t.text;
 }
 
+TokenWalk::NameChain TokenWalk::nameChain(int k, int e, int prevSigTok) const
+{
+    NameChain c;
+    c.parts.push_back(k);
+    int j = k + 1;
+    while (j + 1 < e && t_[j].isOp(".") && isChainPart(j + 1)) {
+        c.parts.push_back(j + 1);
+        j += 2;
+    }
+    if (j + 1 < e && t_[j].isOp(".") && t_[j + 1].isOp("*")) {
+        c.star = true;
+        j += 2;
+    }
+    c.end = j;
+    c.afterInto = prevSigTok >= 0 && t_[prevSigTok].isWord("INTO");
+    c.after = nextSig(j - 1, e);
+    c.call = !c.star && !c.afterInto && c.after < e && t_[c.after].isOp("(");
+    for (int p : c.parts) {
+        c.names << t_[p].text;
+        c.allWords = c.allWords && t_[p].kind == TokenKind::Word;
+    }
+    return c;
+}
+
 QString TokenWalk::emptyLiteral(int k) const
 {
     auto sticks = [this](int i) {
@@ -160,6 +184,37 @@ std::vector<int> TokenWalk::significant(int b, int e) const
         if (!t_[k].isTrivia())
             sig.push_back(k);
     return sig;
+}
+
+QStringList TokenWalk::translateStatements(const QString &setRoleFunction)
+{
+    QStringList out;
+    for (StatementRange r : statements()) {
+        const std::vector<int> sig = significant(r.begin, r.end);
+        if (sig.empty())
+            continue;
+        if (isSetRole(sig)) {
+            const auto [role, pwd] = setRoleArguments(sig);
+            out << QStringLiteral("SELECT %1(%2, %3)").arg(setRoleFunction, role, pwd);
+            continue;
+        }
+        if (r.inBlock && !runsInBlock(sig))
+            continue;
+        if (r.inBlock && isProcedureCall(sig)) {
+            out << QStringLiteral("SELECT ") + translateRange(sig.front(), sig.back() + 1, true);
+            continue;
+        }
+        deleteFix_ = -1;
+        if (t_[sig[0]].isWord("DELETE") && (sig.size() < 2 || !t_[sig[1]].isWord("FROM")))
+            deleteFix_ = sig[0];
+        // Drop surrounding white space tokens (never text of a literal).
+        while (t_[r.begin].kind == TokenKind::Space)
+            ++r.begin;
+        while (t_[r.end - 1].kind == TokenKind::Space)
+            --r.end;
+        out << translateRange(r.begin, r.end, false);
+    }
+    return out;
 }
 
 bool TokenWalk::runsInBlock(const std::vector<int> &sig) const

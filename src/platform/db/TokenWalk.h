@@ -4,6 +4,7 @@
 #include "SqlTokenizer.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -53,8 +54,17 @@ struct StatementRange {
 class TokenWalk {
 public:
     explicit TokenWalk(const std::vector<Token> &toks) : t_(toks) {}
+    virtual ~TokenWalk() = default;
+
+    // Every statement of the text, translated: SET ROLE becomes
+    // "SELECT <setRoleFunction>(role, password)", a procedure call of a block
+    // "SELECT call", and "DELETE t" gets its FROM (at deleteFix_).
+    QStringList translateStatements(const QString &setRoleFunction);
 
 protected:
+    // Translates tokens [b, e). forceCall turns a name at b into a call.
+    virtual QString translateRange(int b, int e, bool forceCall) = 0;
+
     int nextSig(int i, int end) const;
     int prevSig(int i, int begin) const;
     // Index of the ")" matching the "(" at i (of the END matching the CASE
@@ -72,6 +82,19 @@ protected:
     // throws DatabaseError for control flow, which is never run.
     bool runsInBlock(const std::vector<int> &sig) const;
     bool isChainPart(int k) const;
+    // A name chain at k: part(.part)* with an optional ".*", and whether an
+    // argument list follows (never after INTO: that is a column list).
+    struct NameChain {
+        std::vector<int> parts;
+        QStringList names;
+        bool allWords = true;
+        bool star = false;
+        bool afterInto = false;
+        bool call = false;
+        int end = 0;     // first token after the chain
+        int after = 0;   // first significant token after it
+    };
+    NameChain nameChain(int k, int e, int prevSigTok) const;
     // '' is NULL; keep it apart from a neighbouring word or number.
     QString emptyLiteral(int k) const;
     // A name or name chain alone, or followed by one argument list.
@@ -84,6 +107,7 @@ protected:
     std::pair<QString, QString> setRoleArguments(const std::vector<int> &sig) const;
 
     const std::vector<Token> &t_;
+    int deleteFix_ = -1;   // the DELETE token that needs a FROM after it
 };
 
 } // namespace novra::db::detail
