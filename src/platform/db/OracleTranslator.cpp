@@ -21,7 +21,10 @@ public:
     QStringList translate() { return translateStatements(QStringLiteral("NOVRA__SET_ROLE")); }
 
 private:
-    Elem divideOp(int k, int end) const
+    QString paramText(const Token &t) const override { return QLatin1Char(':') + sqliteParamName(t.text.mid(1)); }
+    QString literalColon() const override { return QStringLiteral(":"); }
+
+    Elem divideOp(int k, int end) const override
     {
         const bool spaceBefore = k > 0 && t_[k - 1].kind == TokenKind::Space;
         const bool spaceAfter = k + 1 < end && t_[k + 1].kind == TokenKind::Space;
@@ -32,70 +35,7 @@ private:
 
     QString translateRange(int b, int e, bool forceCall) override
     {
-        // Each parenthesis or CASE level recurses once; bound the depth.
-        if (++depth_ > kMaxDepth)
-            throw DatabaseError(QStringLiteral("SQL statement nested too deeply"));
-        struct Leave {
-            int &d;
-            ~Leave() { --d; }
-        } leave{depth_};
-        std::vector<Elem> el;
-        int prevSigTok = -1;
-        int k = b;
-        while (k < e) {
-            const Token &t = t_[k];
-            const int start = k;
-            switch (t.kind) {
-            case TokenKind::Space:
-            case TokenKind::Comment:
-                el.push_back({Cls::Trivia, t.text, {}});
-                ++k;
-                break;
-            case TokenKind::String:
-                // An unterminated literal runs to the end: nothing may be
-                // written after it, so it never becomes an operand.
-                el.push_back({closedQuote(t.text) ? Cls::Unit : Cls::Other,
-                              t.text == QLatin1String("''") ? emptyLiteral(k) : t.text, {}});
-                ++k;
-                break;
-            case TokenKind::Number:
-                el.push_back({Cls::Unit, t.text, {}});
-                ++k;
-                break;
-            case TokenKind::Param:
-                el.push_back({Cls::Unit, QLatin1Char(':') + sqliteParamName(t.text.mid(1)), {}});
-                ++k;
-                break;
-            case TokenKind::DoubleColon:
-                el.push_back({Cls::Other, QStringLiteral(":"), {}});
-                ++k;
-                break;
-            case TokenKind::Op:
-                if (t.isOp("(")) {
-                    const int close = matchParen(k, e);
-                    QString s = QStringLiteral("(") + translateRange(k + 1, close, false);
-                    if (close < e)
-                        s += QLatin1Char(')');
-                    el.push_back({close < e ? Cls::Unit : Cls::Other, s, {}});
-                    k = close + 1;
-                } else if (t.isOp("||") || t.isOp("+") || t.isOp("-") || t.isOp("*")) {
-                    el.push_back({Cls::Arith, t.text, t.text});
-                    ++k;
-                } else if (t.isOp("/")) {
-                    el.push_back(divideOp(k, e));
-                    ++k;
-                } else {
-                    el.push_back({Cls::Other, t.text, {}});
-                    ++k;
-                }
-                break;
-            case TokenKind::Word:
-            case TokenKind::QuotedIdent:
-                k = word(k, e, el, prevSigTok, forceCall && start == b);
-                break;
-            }
-            prevSigTok = t.isTrivia() ? prevSigTok : start;
-        }
+        std::vector<Elem> el = elements(b, e, forceCall);
         placeNullsAsOracle(el);
         return assemble(el);
     }
@@ -157,34 +97,15 @@ private:
             el.insert(el.begin() + it->first + 1, Elem{Cls::Other, it->second, {}});
     }
 
-    int word(int k, int e, std::vector<Elem> &el, int prevSigTok, bool forceCall)
+    int word(int k, int e, std::vector<Elem> &el, int prevSigTok, bool forceCall) override
     {
-        const Token &t = t_[k];
-        const QString up = t.text.toUpper();
-        if (t.kind == TokenKind::Word && sqlKeywords().contains(up)) {
-            if (up == QLatin1String("CASE")) {
-                const int end = matchCase(k, e);
-                QString s = t.text + translateRange(k + 1, end, false);
-                if (end < e)
-                    s += t_[end].text;
-                el.push_back({end < e ? Cls::Unit : Cls::Other, s, {}});
-                return end + 1;
-            }
-            QString s = up == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : t.text;
-            if (k == deleteFix_)
-                s += QStringLiteral(" FROM");
-            el.push_back({Cls::Other, s, {}});
-            return k + 1;
-        }
-        if (t.kind == TokenKind::Word && up == QLatin1String("NULL")) {
-            el.push_back({Cls::Unit, t.text, {}});
-            return k + 1;
-        }
+        const int kw = keyword(k, e, el);
+        if (kw >= 0)
+            return kw;
+        const QString up = t_[k].text.toUpper();
         const NameChain c = nameChain(k, e, prevSigTok);
-        const std::vector<int> &parts = c.parts;
         const QStringList &names = c.names;
         const bool star = c.star, afterInto = c.afterInto, call = c.call, allWords = c.allWords;
-        const int after = c.after;
         int j = c.end;
         const bool qualified = allWords && names.size() >= 2 &&
                                OracleTranslator::schemas().contains(names.front().toUpper());
@@ -214,20 +135,7 @@ private:
         if (needParens)
             s += QStringLiteral("()");
         bool complete = true;
-        if (call) {
-            // The call's argument list belongs to the same operand.
-            for (int p = j; p < after; ++p)
-                s += t_[p].text;
-            const int close = matchParen(after, e);
-            s += QStringLiteral("(") + translateRange(after + 1, close, false);
-            if (close < e)
-                s += QLatin1Char(')');
-            complete = close < e;
-            j = close + 1;
-        }
-        const Token &lastPart = t_[parts.back()];
-        if (lastPart.kind == TokenKind::QuotedIdent && !closedQuote(lastPart.text))
-            complete = false;
+        j = callArguments(c, e, s, complete);
         el.push_back({complete ? Cls::Unit : Cls::Other, s, {}});
         return j;
     }
@@ -246,8 +154,6 @@ private:
 
     const std::function<bool(const QString &)> &isFunction_;
     const bool decimalOps_;
-    int depth_ = 0;
-    static constexpr int kMaxDepth = 200;
 };
 
 } // namespace

@@ -88,6 +88,131 @@ TokenWalk::NameChain TokenWalk::nameChain(int k, int e, int prevSigTok) const
     return c;
 }
 
+int TokenWalk::callArguments(const NameChain &c, int e, QString &s, bool &complete)
+{
+    int j = c.end;
+    if (c.call) {
+        // The call's argument list belongs to the same operand.
+        for (int p = j; p < c.after; ++p)
+            s += t_[p].text;
+        const int close = matchParen(c.after, e);
+        s += QStringLiteral("(") + translateRange(c.after + 1, close, false);
+        if (close < e)
+            s += QLatin1Char(')');
+        complete = close < e;
+        j = close + 1;
+    }
+    const Token &lastPart = t_[c.parts.back()];
+    if (lastPart.kind == TokenKind::QuotedIdent && !closedQuote(lastPart.text))
+        complete = false;
+    return j;
+}
+
+int TokenWalk::keyword(int k, int e, std::vector<Elem> &el)
+{
+    const Token &t = t_[k];
+    if (t.kind != TokenKind::Word)
+        return -1;
+    const QString up = t.text.toUpper();
+    if (up == QLatin1String("NULL")) {
+        el.push_back({Cls::Unit, t.text, {}});
+        return k + 1;
+    }
+    if (!sqlKeywords().contains(up))
+        return -1;
+    if (up == QLatin1String("CASE")) {
+        const int end = matchCase(k, e);
+        QString s = t.text + translateRange(k + 1, end, false);
+        if (end < e)
+            s += t_[end].text;
+        el.push_back({end < e ? Cls::Unit : Cls::Other, s, {}});
+        return end + 1;
+    }
+    QString s = up == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : t.text;
+    if (k == deleteFix_)
+        s += QStringLiteral(" FROM");
+    el.push_back({Cls::Other, s, {}});
+    return k + 1;
+}
+
+Elem TokenWalk::divideOp(int k, int) const
+{
+    return {Cls::Arith, t_[k].text, t_[k].text};
+}
+
+std::vector<Elem> TokenWalk::elements(int b, int e, bool forceCall)
+{
+    // Each parenthesis or CASE level recurses once; bound the depth.
+    if (++depth_ > kMaxDepth) {
+        --depth_;
+        throw DatabaseError(QStringLiteral("SQL statement nested too deeply"));
+    }
+    struct Leave {
+        int &d;
+        ~Leave() { --d; }
+    } leave{depth_};
+    std::vector<Elem> el;
+    int prevSigTok = -1;
+    int k = b;
+    while (k < e) {
+        const Token &t = t_[k];
+        const int start = k;
+        switch (t.kind) {
+        case TokenKind::Space:
+        case TokenKind::Comment:
+            el.push_back({Cls::Trivia, t.text, {}});
+            ++k;
+            break;
+        case TokenKind::String:
+            // An unterminated literal runs to the end: nothing may be
+            // written after it, so it never becomes an operand.
+            if (t.text == QLatin1String("''"))
+                el.push_back({Cls::Unit, emptyLiteral(k), {}});
+            else
+                el.push_back({closedQuote(t.text) ? Cls::Unit : Cls::Other, t.text, {}, true});
+            ++k;
+            break;
+        case TokenKind::Number:
+            el.push_back({Cls::Unit, t.text, {}});
+            ++k;
+            break;
+        case TokenKind::Param:
+            el.push_back({Cls::Unit, paramText(t), {}});
+            ++k;
+            break;
+        case TokenKind::DoubleColon:
+            el.push_back({Cls::Other, literalColon(), {}});
+            ++k;
+            break;
+        case TokenKind::Op:
+            if (t.isOp("(")) {
+                const int close = matchParen(k, e);
+                QString s = QStringLiteral("(") + translateRange(k + 1, close, false);
+                if (close < e)
+                    s += QLatin1Char(')');
+                el.push_back({close < e ? Cls::Unit : Cls::Other, s, {}});
+                k = close + 1;
+            } else if (t.isOp("||") || t.isOp("+") || t.isOp("-") || t.isOp("*")) {
+                el.push_back({Cls::Arith, t.text, t.text});
+                ++k;
+            } else if (t.isOp("/")) {
+                el.push_back(divideOp(k, e));
+                ++k;
+            } else {
+                el.push_back({Cls::Other, t.text, {}});
+                ++k;
+            }
+            break;
+        case TokenKind::Word:
+        case TokenKind::QuotedIdent:
+            k = word(k, e, el, prevSigTok, forceCall && start == b);
+            break;
+        }
+        prevSigTok = t.isTrivia() ? prevSigTok : start;
+    }
+    return el;
+}
+
 QString TokenWalk::emptyLiteral(int k) const
 {
     auto sticks = [this](int i) {

@@ -64,6 +64,19 @@ public:
 protected:
     // Translates tokens [b, e). forceCall turns a name at b into a call.
     virtual QString translateRange(int b, int e, bool forceCall) = 0;
+    // A name, name chain or call at k: appends its element, returns the
+    // index after it.
+    virtual int word(int k, int e, std::vector<Elem> &el, int prevSigTok, bool forceCall) = 0;
+    virtual QString paramText(const Token &t) const { return t.text; }
+    virtual QString literalColon() const { return QStringLiteral("::"); }
+    virtual Elem divideOp(int k, int e) const;
+
+    // The elements of tokens [b, e) at one level; parentheses and CASE
+    // recurse through translateRange. Throws for absurdly deep nesting.
+    std::vector<Elem> elements(int b, int e, bool forceCall);
+    // A keyword (CASE ... END as a whole, MINUS as EXCEPT, DELETE with its
+    // FROM) or NULL at k: appends it and returns the index after it, or -1.
+    int keyword(int k, int e, std::vector<Elem> &el);
 
     int nextSig(int i, int end) const;
     int prevSig(int i, int begin) const;
@@ -95,6 +108,9 @@ protected:
         int after = 0;   // first significant token after it
     };
     NameChain nameChain(int k, int e, int prevSigTok) const;
+    // Appends the argument list of the call c to s; returns the index after
+    // it and clears complete when the list or the name is unterminated.
+    int callArguments(const NameChain &c, int e, QString &s, bool &complete);
     // '' is NULL; keep it apart from a neighbouring word or number.
     QString emptyLiteral(int k) const;
     // A name or name chain alone, or followed by one argument list.
@@ -108,6 +124,8 @@ protected:
 
     const std::vector<Token> &t_;
     int deleteFix_ = -1;   // the DELETE token that needs a FROM after it
+    int depth_ = 0;
+    static constexpr int kMaxDepth = 200;
 };
 
 } // namespace novra::db::detail
