@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"other functions stay", "SELECT SUBSTR(UPPER(X), 0, 2), LPAD(Y, 3, '0'), INSTR(A, B) FROM T",
              {"SELECT SUBSTR(UPPER(X), 0, 2), LPAD(Y, 3, '0'), INSTR(A, B) FROM T"}},
         Case{"like stays case sensitive", "WHERE X LIKE 'A%'", {"WHERE X LIKE 'A%'"}},
+        Case{"subquery in from gets a name", "SELECT COUNT(*) FROM (SELECT 1 FROM DUAL) JOIN (SELECT 2 FROM DUAL) X ON 1 = 1",
+             {"SELECT COUNT(*) FROM (SELECT 1 FROM DUAL) ora_subquery_1 JOIN (SELECT 2 FROM DUAL) X ON 1 = 1"}},
+        Case{"group by term with a parameter is the column's position",
+             "SELECT A, DECODE(:S, 1, M.E, NULL) E, SUM(Q) FROM M GROUP BY A, DECODE(:S, 1, M.E, NULL) HAVING SUM(Q) > 0",
+             {"SELECT A, CASE WHEN :S = 1 THEN M.E ELSE NULL END E, SUM(Q) FROM M GROUP BY A, 2 HAVING SUM(Q) > 0"}},
         Case{"set role", "SET ROLE NOVRA_USER IDENTIFIED BY 9AB7QX", {"SELECT novra.set_role('NOVRA_USER', '9AB7QX')"}}),
     caseName);
 
@@ -97,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"SELECT NULLIF(CONCAT('a', NULL, NULL), '') FROM DUAL"}},
         Case{"unterminated input is never wrapped", "SELECT A || CASE WHEN B = 1 THEN 'x' || 'y",
              {"SELECT A || CASE WHEN B = 1 THEN 'x' || 'y"}},
+        Case{"parameter added or subtracted is a number", "WHERE D BETWEEN TRUNC(SYSDATE) - :F AND :I + 1",
+             {"WHERE D BETWEEN novra.ora_trunc(oracle.sysdate()) - CAST(:F AS numeric) AND CAST(:I AS numeric) + 1"}},
+        Case{"analytic call and its window are one dividend", "SELECT SUM(P) OVER (PARTITION BY C) / SUM(Q) OVER () FROM T",
+             {"SELECT CAST(SUM(P) OVER (PARTITION BY C) AS numeric) / SUM(Q) OVER () FROM T"}},
         Case{"order by is left to the server", "SELECT A FROM T ORDER BY A, B DESC", {"SELECT A FROM T ORDER BY A, B DESC"}}),
     caseName);
 

@@ -5,6 +5,8 @@
 #include "SqlTokenizer.h"
 #include "TokenWalk.h"
 
+#include <QRegularExpression>
+
 namespace novra::db {
 
 namespace {
@@ -50,23 +52,149 @@ private:
     QString translateRange(int b, int e, bool forceCall) override
     {
         std::vector<Elem> el = elements(b, e, forceCall);
-        exactDivision(el);
+        numericOperands(el);
+        aliasSubqueries(el);
+        groupByPositions(el);
         return assembleElems(el, concat, false);
     }
 
-    // Oracle divides exactly: 7 / 2 is 3.5 even for integers, so the
-    // dividend of every "/" becomes numeric.
-    static void exactDivision(std::vector<Elem> &el)
+    static bool isBareParam(const Elem &x)
     {
+        static const QRegularExpression param(QStringLiteral("^:[\\w$#]+$"));
+        return x.cls == Cls::Unit && param.match(x.out).hasMatch();
+    }
+
+    static QString keywordOf(const Elem &x)
+    {
+        return x.cls == Cls::Other ? x.out.trimmed().toUpper() : QString();
+    }
+
+    static QString numeric(const QString &s) { return QStringLiteral("CAST(") + s + QStringLiteral(" AS numeric)"); }
+
+    // Oracle divides exactly: 7 / 2 is 3.5 even for integers, so the
+    // dividend of every "/" becomes numeric. A parameter added or
+    // subtracted is a number, as Oracle converts it (PostgreSQL would take
+    // it for a date next to a date).
+    static void numericOperands(std::vector<Elem> &el)
+    {
+        std::vector<int> sig;
+        for (int i = 0; i < int(el.size()); ++i)
+            if (el[i].cls != Cls::Trivia)
+                sig.push_back(i);
+        for (size_t n = 1; n < sig.size(); ++n) {
+            Elem &op = el[sig[n]];
+            Elem &prev = el[sig[n - 1]];
+            if (op.cls != Cls::Arith || prev.cls != Cls::Unit)
+                continue;
+            if (op.op == QLatin1String("/")) {
+                prev.out = numeric(prev.out);
+                prev.text = false;
+            } else if (op.op == QLatin1String("+") || op.op == QLatin1String("-")) {
+                if (isBareParam(prev))
+                    prev.out = numeric(prev.out);
+                if (n + 1 < sig.size() && isBareParam(el[sig[n + 1]]))
+                    el[sig[n + 1]].out = numeric(el[sig[n + 1]].out);
+            }
+        }
+    }
+
+    // Oracle lets a subquery in FROM go without a name; PostgreSQL 15 does not.
+    void aliasSubqueries(std::vector<Elem> &el)
+    {
+        static const QRegularExpression subquery(QStringLiteral("^\\(\\s*(SELECT|WITH)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
         int prev = -1;
         for (int i = 0; i < int(el.size()); ++i) {
             if (el[i].cls == Cls::Trivia)
                 continue;
-            if (el[i].cls == Cls::Arith && el[i].op == QLatin1String("/") && prev >= 0 && el[prev].cls == Cls::Unit) {
-                el[prev].out = QStringLiteral("CAST(") + el[prev].out + QStringLiteral(" AS numeric)");
-                el[prev].text = false;
-            }
+            const QString before = prev >= 0 ? keywordOf(el[prev]) : QString();
             prev = i;
+            if (el[i].cls != Cls::Unit || (before != QLatin1String("FROM") && before != QLatin1String("JOIN")) ||
+                !subquery.match(el[i].out).hasMatch())
+                continue;
+            int next = i + 1;
+            while (next < int(el.size()) && el[next].cls == Cls::Trivia)
+                ++next;
+            if (next < int(el.size()) && el[next].cls == Cls::Unit)
+                continue;   // it has its name
+            el[i].out += QStringLiteral(" ora_subquery_%1").arg(++subqueries_);
+        }
+    }
+
+    // A GROUP BY term holding a parameter is written as the position of
+    // the select-list column with the same expression: each parameter
+    // occurrence may be numbered on its own, and PostgreSQL would no longer
+    // see the two expressions as one.
+    static void groupByPositions(std::vector<Elem> &el)
+    {
+        const int n = int(el.size());
+        auto sigAfter = [&](int i) {
+            ++i;
+            while (i < n && el[i].cls == Cls::Trivia)
+                ++i;
+            return i;
+        };
+        auto normalized = [&](int from, int to) {   // [from, to)
+            QString s;
+            for (int i = from; i < to; ++i)
+                s += el[i].out;
+            return s.simplified();
+        };
+        int select = -1, from = -1, group = -1;
+        for (int i = 0; i < n; ++i) {
+            const QString k = keywordOf(el[i]);
+            if (k == QLatin1String("SELECT") && select < 0)
+                select = i;
+            else if (k == QLatin1String("FROM") && select >= 0 && from < 0)
+                from = i;
+            else if (k == QLatin1String("GROUP") && from >= 0 && sigAfter(i) < n && keywordOf(el[sigAfter(i)]) == QLatin1String("BY"))
+                group = sigAfter(i);
+        }
+        if (group < 0)
+            return;
+        // Select-list expressions, without their column names.
+        QStringList columns;
+        int start = sigAfter(select);
+        if (start < from && (keywordOf(el[start]) == QLatin1String("DISTINCT") || keywordOf(el[start]) == QLatin1String("ALL")))
+            start = sigAfter(start);
+        for (int i = start; i <= from; ++i) {
+            if (i < from && !(el[i].cls == Cls::Other && el[i].out == QLatin1String(",")))
+                continue;
+            std::vector<int> sig;
+            for (int k = start; k < i; ++k)
+                if (el[k].cls != Cls::Trivia)
+                    sig.push_back(k);
+            int end = i;
+            if (sig.size() >= 2 && el[sig.back()].cls == Cls::Unit &&
+                (el[sig[sig.size() - 2]].cls == Cls::Unit || keywordOf(el[sig[sig.size() - 2]]) == QLatin1String("AS")))
+                end = keywordOf(el[sig[sig.size() - 2]]) == QLatin1String("AS") ? sig[sig.size() - 2] : sig.back();
+            columns << normalized(start, end);
+            start = i + 1;
+        }
+        // GROUP BY terms up to the next clause.
+        static const QRegularExpression param(QStringLiteral(":[\\w$#]"));
+        int termStart = group + 1;
+        for (int i = group + 1; i <= n; ++i) {
+            const bool comma = i < n && el[i].cls == Cls::Other && el[i].out == QLatin1String(",");
+            const bool end = i == n || (el[i].cls == Cls::Other && !comma);
+            if (!comma && !end)
+                continue;
+            const QString term = normalized(termStart, i);
+            const int column = int(columns.indexOf(term));
+            if (column >= 0 && param.match(term).hasMatch()) {
+                int first = termStart;
+                while (first < i && el[first].cls == Cls::Trivia)
+                    ++first;
+                int last = i;
+                while (last > first && el[last - 1].cls == Cls::Trivia)
+                    --last;
+                el[first] = Elem{Cls::Unit, QString::number(column + 1), {}};
+                el.erase(el.begin() + first + 1, el.begin() + last);
+                return groupByPositions(el);   // indexes moved: look again
+            }
+            if (end)
+                break;
+            termStart = i + 1;
         }
     }
 
@@ -262,11 +390,27 @@ private:
             s += QStringLiteral("()");
         bool complete = true;
         j = callArguments(c, e, s, complete);
+        // An analytic call and its window are one operand.
+        const int over = nextSig(j - 1, e);
+        if (c.call && complete && over < e && t_[over].isWord("OVER")) {
+            const int open = nextSig(over, e);
+            if (open < e && t_[open].isOp("(")) {
+                const int close = matchParen(open, e);
+                for (int p = j; p < open; ++p)
+                    s += t_[p].text;
+                s += QStringLiteral("(") + translateRange(open + 1, close, false);
+                if (close < e)
+                    s += QLatin1Char(')');
+                complete = close < e;
+                j = close + 1;
+            }
+        }
         el.push_back({complete ? Cls::Unit : Cls::Other, s, {}, complete && text});
         return j;
     }
 
     const std::function<bool(const QString &)> &isFunction_;
+    int subqueries_ = 0;
 };
 
 } // namespace
