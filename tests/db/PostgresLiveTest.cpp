@@ -314,6 +314,35 @@ TEST_F(PgTranslationLive, ServiceStatementsPlan)
         "select novra.pkg_erro.mensagem_erro(:1) mensagem from dual",
         "select imprime_lote_abate_testeira\n  from novra_pcp.parametros\n where codigo_empresa = :codigo_empresa",
         "select codigo_empresa \"Código Empresa\", razao_social \"Razão Social\" from novra.empresas_permitidas",
+        // A lookup's statement wrapped for its search and sort (by field names as the dataset gives them).
+        "SELECT * FROM (\nselect e.busca \"Código\", e.descricao \"Descrição\", e.ATIVO\n  from novra_mat.camara c\n"
+        " inner join novra_mat.endereco_almoxarifado e on e.id_camara = c.id_camara\n"
+        " where (:codigo_almoxarifado = 0 or e.codigo_almoxarifado = :codigo_almoxarifado)\n"
+        "   and (:codigo_camara = 0 or c.codigo_camara = :codigo_camara)\n order by e.descricao\n)\n"
+        "/* Clausula WHERE */\nWHERE Upper(\"Descrição\") LIKE :VALOR_PESQUISA\n/* Clausula ORDER BY */\nORDER BY \"ATIVO\"",
+        "SELECT T.*  FROM (\nselect lo.numero_lote \"Número Lote\", lo.data \"Data Abate\", lo.sequencia \"Sequência\"\n"
+        "  from novra_pec.lote_abate lo\n inner join novra_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = lo.id_ordem_compra_gado\n"
+        " where oc.codigo_empresa = :codigo_empresa\n order by lo.data desc\n) T \n/* Clausula WHERE */\n/* Clausula ORDER BY */",
+        "select 0 \"Id\", '  <Todos>' \"Ordem venda\", ' ' \"Número ref.\" from dual\nunion all\n"
+        "select -1, ' <Sem Contrato>', ' ' from dual\nunion all\n"
+        "select ov.id_ordem_venda, substr(ov.descricao, 1, 55), ov.numero_referencia_cliente\n  from novra_ven.ordem_venda ov\n"
+        " where (:codigo_empresa = 0 or ov.codigo_empresa = :codigo_empresa)",
+        "select '0' \"Código Produto\", '<Todos>' \"Descrição\" from dual\nunion all\nselect p.codigo_produto, p.descricao\n"
+        "  from novra_ven.produto p\n inner join novra_ven.linha l on l.sequencial_linha = p.sequencial_linha\n"
+        " where (:codigo_linha = 0 or l.codigo_linha = :codigo_linha)\n"
+        "   and (:id_tipo_conservacao = 0 or p.id_tipo_conservacao = :id_tipo_conservacao)",
+        "select t.\"Código\", t.\"Descrição\" from (\nselect a.codigo_almoxarifado \"Código\", a.nome \"Descrição\", a.ativo\n"
+        "  from novra_mat.almoxarifado a\n where (:codigo_empresa = 0 or a.codigo_empresa = :codigo_empresa)\n"
+        " order by a.codigo_almoxarifado\n) t where t.\"Código\" = :codigo_almoxarifado",
+        "select almoxarifado_padrao from novra_ven.parametros\n where codigo_empresa = :codigo_empresa",
+        "select count(*) from novra_mat.camara\n where codigo_camara = :codigo_camara\n"
+        "   and ((posicao_camara is not null and tamanho_camara is not null)\n     or (posicao_rua is not null and tamanho_rua is not null))",
+        "SELECT SEQUENCIAL_PRODUTO\n  FROM NOVRA_VEN.PRODUTO_MIX_ITEM\n WHERE (ID_PRODUTO_MIX = :ID_PRODUTO_MIX OR :ID_PRODUTO_MIX = 0)",
+        "select 1 existe\n  from novra_pcp.lote_entrada l\n  join novra_mat.almoxarifado a on a.codigo_almoxarifado = l.codigo_almoxarifado\n"
+        " where nvl(l.expedido,0) + nvl(l.cancelado,0) > 0\n   and l.data_movimentacao_saida is null\n"
+        "   and l.data_producao >= sysdate - 100\n"
+        "   and (a.codigo_almoxarifado = :codigo_almoxarifado or :codigo_almoxarifado = 0)\n"
+        " order by nvl(l.expedido,0) + nvl(l.cancelado,0), l.data_movimentacao_saida",
         "select '0' \"Código\", ' <Todas>' \"Linha\" from dual\nunion all\nselect to_char(codigo_linha), descricao from novra_ven.linha",
         "select 0 \"Código\", '  <Todas>' \"Câmara\", 0 \"Número Câmara\" from dual\nunion all\n"
         "select -1, ' <Sem Câmara>', 0 from dual\nunion all\n"

@@ -24,6 +24,15 @@ bool returnsText(const QString &upperName)
     return names.contains(upperName);
 }
 
+// Oracle folds unquoted names to upper case and PostgreSQL to lower case:
+// "ATIVO" is Oracle's unquoted ATIVO, which PostgreSQL knows as "ativo".
+// Names with a lower-case letter or that no unquoted name could spell stay.
+QString foldedName(const QString &quoted)
+{
+    static const QRegularExpression upper(QStringLiteral("^\"[A-Z][A-Z0-9_$#]*\"$"));
+    return upper.match(quoted).hasMatch() ? quoted.toLower() : quoted;
+}
+
 QString toText(const QString &expr)
 {
     return QStringLiteral("novra.ora_to_char(") + expr + QLatin1Char(')');
@@ -382,7 +391,7 @@ private:
             text = true;
         } else {
             for (int p = k; p < j - (c.star ? 2 : 0); ++p)
-                s += t_[p].text;
+                s += t_[p].kind == TokenKind::QuotedIdent ? foldedName(t_[p].text) : t_[p].text;
         }
         if (c.star)
             s += QStringLiteral(".*");
