@@ -136,36 +136,50 @@ private:
     // see the two expressions as one.
     static void groupByPositions(std::vector<Elem> &el)
     {
-        const int n = int(el.size());
-        auto sigAfter = [&](int i) {
+        for (bool again = true; again;) {
+            again = false;
+            int select = -1, from = -1;
+            for (int i = 0; i < int(el.size()) && !again; ++i) {
+                const QString k = keywordOf(el[i]);
+                if (k == QLatin1String("SELECT")) {
+                    select = i;   // each branch of a UNION has its own list
+                    from = -1;
+                } else if (k == QLatin1String("FROM") && select >= 0 && from < 0) {
+                    from = i;
+                } else if (k == QLatin1String("GROUP") && from >= 0) {
+                    const int by = sigAfter(el, i);
+                    if (by < int(el.size()) && keywordOf(el[by]) == QLatin1String("BY"))
+                        again = positionOneTerm(el, select, from, by);   // indexes moved: look again
+                }
+            }
+        }
+    }
+
+    static int sigAfter(const std::vector<Elem> &el, int i)
+    {
+        ++i;
+        while (i < int(el.size()) && el[i].cls == Cls::Trivia)
             ++i;
-            while (i < n && el[i].cls == Cls::Trivia)
-                ++i;
-            return i;
-        };
-        auto normalized = [&](int from, int to) {   // [from, to)
+        return i;
+    }
+
+    // Replaces the first term of the GROUP BY at group that holds a
+    // parameter and repeats a column of the select list at select.
+    static bool positionOneTerm(std::vector<Elem> &el, int select, int from, int group)
+    {
+        const int n = int(el.size());
+        auto normalized = [&](int first, int to) {   // [first, to)
             QString s;
-            for (int i = from; i < to; ++i)
+            for (int i = first; i < to; ++i)
                 s += el[i].out;
             return s.simplified();
         };
-        int select = -1, from = -1, group = -1;
-        for (int i = 0; i < n; ++i) {
-            const QString k = keywordOf(el[i]);
-            if (k == QLatin1String("SELECT") && select < 0)
-                select = i;
-            else if (k == QLatin1String("FROM") && select >= 0 && from < 0)
-                from = i;
-            else if (k == QLatin1String("GROUP") && from >= 0 && sigAfter(i) < n && keywordOf(el[sigAfter(i)]) == QLatin1String("BY"))
-                group = sigAfter(i);
-        }
-        if (group < 0)
-            return;
+
         // Select-list expressions, without their column names.
         QStringList columns;
-        int start = sigAfter(select);
+        int start = sigAfter(el, select);
         if (start < from && (keywordOf(el[start]) == QLatin1String("DISTINCT") || keywordOf(el[start]) == QLatin1String("ALL")))
-            start = sigAfter(start);
+            start = sigAfter(el, start);
         for (int i = start; i <= from; ++i) {
             if (i < from && !(el[i].cls == Cls::Other && el[i].out == QLatin1String(",")))
                 continue;
@@ -199,12 +213,13 @@ private:
                     --last;
                 el[first] = Elem{Cls::Unit, QString::number(column + 1), {}};
                 el.erase(el.begin() + first + 1, el.begin() + last);
-                return groupByPositions(el);   // indexes moved: look again
+                return true;
             }
             if (end)
                 break;
             termStart = i + 1;
         }
+        return false;
     }
 
     // Argument ranges of the list whose "(" is at open and ")" at close.
