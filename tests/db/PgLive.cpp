@@ -56,7 +56,17 @@ Connection::~Connection()
 
 std::vector<Row> Connection::query(const std::string &sql)
 {
-    PGresult *r = PQexec(conn_, sql.c_str());
+    return query(sql, {});
+}
+
+std::vector<Row> Connection::query(const std::string &sql, const std::vector<std::optional<std::string>> &params)
+{
+    std::vector<const char *> values;
+    for (const auto &p : params)
+        values.push_back(p ? p->c_str() : nullptr);
+    PGresult *r = params.empty() ? PQexec(conn_, sql.c_str())
+                                 : PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, values.data(), nullptr,
+                                                nullptr, 0);
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         const std::string msg = PQresultErrorMessage(r);

@@ -22,6 +22,8 @@ public:
     // Throws std::runtime_error with the server's message on failure.
     std::vector<Row> query(const std::string &sql);
     void exec(const std::string &sql) { query(sql); }
+    // Runs sql with $1..$n bound as text of unknown type (NULL as nullopt).
+    std::vector<Row> query(const std::string &sql, const std::vector<std::optional<std::string>> &params);
 
 private:
     PGconn *conn_ = nullptr;

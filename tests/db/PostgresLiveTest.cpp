@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 using namespace novra::db;
@@ -262,6 +263,55 @@ TEST_F(PgTranslationLive, UntypedParametersResolveWhereTheyStand)
     const std::string t = types[0][0].value_or("");
     EXPECT_EQ(t.find("interval"), std::string::npos) << t;
     EXPECT_TRUE(t == "{numeric,numeric}" || t == "{\"double precision\",\"double precision\"}") << t;
+}
+
+// Values bound as text of unknown type, one $n per occurrence, give what
+// Oracle gives for a bound text converted where it stands.
+TEST_F(PgTranslationLive, TextParametersGiveOraclesResults)
+{
+    struct Bound {
+        const char *oracle;
+        std::map<QString, std::string> values;
+        std::vector<std::string> expected;   // first column of each row
+    };
+    const char *const codes = "(SELECT '123' C FROM DUAL UNION ALL SELECT '0456' FROM DUAL) V";
+    const Bound cases[] = {
+        {"SELECT COUNT(*) FROM %1 WHERE V.C = DECODE(:P, 0, V.C, :P)", {{"P", "0"}}, {"2"}},
+        {"SELECT COUNT(*) FROM %1 WHERE V.C = DECODE(:P, 0, V.C, :P)", {{"P", "0456"}}, {"1"}},
+        {"SELECT :P P FROM DUAL WHERE 1 = :P", {{"P", "1"}}, {"1"}},
+        {"SELECT COUNT(*) FROM DUAL WHERE TRUNC(:D) + 0.99999 > TO_DATE('2026-03-05 23:59', 'YYYY-MM-DD HH24:MI')",
+         {{"D", "2026-03-05"}}, {"1"}},
+        {"SELECT TRUNC(:D) - TRUNC(:D) + :N FROM DUAL", {{"D", "2026-03-05 10:00:00"}, {"N", "2"}}, {"2"}},
+        {"SELECT 'x' || :P || NULL FROM DUAL", {{"P", "y"}}, {"xy"}},
+    };
+    for (const Bound &c : cases) {
+        QString oracle = QString::fromUtf8(c.oracle);
+        oracle.replace(QStringLiteral("%1"), QString::fromUtf8(codes));
+        SCOPED_TRACE(oracle.toStdString());
+        const QStringList pg = translate(oracle);
+        ASSERT_EQ(pg.size(), 1);
+        QString sql;
+        std::vector<std::optional<std::string>> params;
+        for (const Token &t : tokenizeSql(pg[0])) {
+            if (t.kind == TokenKind::Param) {
+                params.push_back(c.values.at(t.text.mid(1)));
+                sql += QStringLiteral("$%1").arg(params.size());
+            } else {
+                sql += t.kind == TokenKind::DoubleColon ? QStringLiteral(":") : t.text;
+            }
+        }
+        std::vector<pglive::Row> rows;
+        try {
+            rows = conn_->query(sql.toStdString(), params);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what() << sql.toStdString();
+            continue;
+        }
+        std::vector<std::string> first;
+        for (const pglive::Row &r : rows)
+            first.push_back(r.at(0).value_or("NULL"));
+        EXPECT_EQ(first, c.expected) << sql.toStdString();
+    }
 }
 
 // Every EST03 query with its segments on (one ordering) and off, and the
