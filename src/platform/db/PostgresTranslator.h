@@ -7,7 +7,9 @@
 // and "::" one literal colon, outside quoted literals (comments included), as
 // scanParams() reads them. The translator never writes PostgreSQL's "::"
 // cast (it writes CAST(x AS t)), so whoever numbers the parameters ($n) turns
-// every "::" left into ":".
+// every "::" left into ":". The text is written for one $n per occurrence
+// (all with the name's value), so that the server types each occurrence where
+// it stands, as Oracle converts a bound text at each use.
 #include <QString>
 #include <QStringList>
 #include <functional>
