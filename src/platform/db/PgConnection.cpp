@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "FormatSettings.h"
+#include "PostgresTranslator.h"
 #include "Query.h"
 #include "SqlParams.h"
 #include "SqlTokenizer.h"
@@ -275,7 +276,8 @@ pg_conn *PgConnection::connect(const QString &conninfo, const QString &user, con
 
 QStringList PgConnection::translate(const QString &oracleSql)
 {
-    return {oracleSql};
+    PostgresTranslator tr([this](const QString &name) { return hasFunction(name); });
+    return tr.translate(oracleSql);
 }
 
 void PgConnection::exec(const char *sql)
@@ -352,21 +354,15 @@ void PgConnection::runOne(const QString &statement, const std::vector<Param> &pa
 void PgConnection::runPiece(const QString &statement, const std::vector<Param> &params,
                             const DeclaredTypes &declared, bool keep, ResultSet &out)
 {
-    // ":NAME" -> "$n" (one number per distinct name), "::" -> ":".
+    // Each ":NAME" -> its own "$n" with the name's value, so the server types
+    // every occurrence where it stands (a name may be a number in one place
+    // and text in another, as Oracle allows); "::" -> ":".
     QString sql;
     QStringList names;
     for (const Token &t : tokenizeSql(statement)) {
         if (t.kind == TokenKind::Param) {
-            const QString name = t.text.mid(1);
-            int index = -1;
-            for (int i = 0; i < names.size() && index < 0; ++i)
-                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index < 0) {
-                names << name;
-                index = int(names.size()) - 1;
-            }
-            sql += QLatin1Char('$') + QString::number(index + 1);
+            names << t.text.mid(1);
+            sql += QLatin1Char('$') + QString::number(names.size());
         } else if (t.kind == TokenKind::DoubleColon) {
             sql += QLatin1Char(':');
         } else {
