@@ -14,6 +14,7 @@
 // every label is of warehouse 11 (the default of company 1) and SIF 100.
 #include "XlsxReader.h"
 #include "tests/est024_e2e/ReportText.h"
+#include "PlantBackends.h"
 #include "plantdb/PlantDb.h"
 
 #include <QDate>
@@ -135,7 +136,7 @@ void expectNear(const Figures &actual, const Figures &expected, const QString &w
         EXPECT_NEAR(actual[i], expected[i], 1e-6) << qPrintable(where) << " figure " << i;
 }
 
-class Est03EndToEnd : public ::testing::Test {
+class Est03EndToEnd : public ::testing::TestWithParam<novra_test::Backend> {
 protected:
     static void SetUpTestSuite()
     {
@@ -177,13 +178,20 @@ protected:
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
-    static void TearDownTestSuite() { dir_.reset(); }
+    static void TearDownTestSuite()
+    {
+        twins_.clear();
+        dir_.reset();
+    }
+    // The same cases on the embedded plant and on its twin on the test server.
+    void SetUp() override { NOVRA_SKIP_WITHOUT_SERVER(GetParam()); }
+    QString database() const { return twins_.databaseFor(GetParam(), plant_); }
 
     // Runs the host on the plant with the panel values given ("name=value").
     Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"), const QStringList &extra = {})
     {
         const QString pdf = dir_->filePath(QStringLiteral("run%1.pdf").arg(++runs_));
-        QStringList args = {"--db", plant_, "--batch", "est03"};
+        QStringList args = {"--db", database(), "--batch", "est03"};
         for (const QString &s : sets)
             args << "--set" << s;
         args << "--click" << button << "--pdf" << pdf << extra;
@@ -207,11 +215,13 @@ protected:
 
     static std::unique_ptr<QTemporaryDir> dir_;
     static QString plant_;
+    static novra_test::PlantTwins twins_;
     static int runs_;
 };
 
 std::unique_ptr<QTemporaryDir> Est03EndToEnd::dir_;
 QString Est03EndToEnd::plant_;
+novra_test::PlantTwins Est03EndToEnd::twins_;
 int Est03EndToEnd::runs_ = 0;
 
 // Per product: not addressed (boxes, kg, pieces), addressed, total, average.
@@ -222,7 +232,7 @@ const std::map<QString, Figures> kLinha = {
 };
 
 // Synthetic by line: figures per product, the line sums, the report total.
-TEST_F(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
+TEST_P(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
 {
     const Printed p = run({"cmbQuebra=0"});
     expectPrinted(p);
@@ -241,7 +251,7 @@ TEST_F(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
 
 // The blocked-production choice filters the labels and echoes itself in the
 // header (the default warehouse of the session's company stays chosen).
-TEST_F(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
+TEST_P(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
 {
     struct Case {
         const char *item;
@@ -265,7 +275,7 @@ TEST_F(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
 // Analytic by line: one list per product titled "Etiquetas" with all its
 // labels; with "Agrupar Etiquetas Endereçadas" the labels outside chambers
 // under "Não Endereçadas" and the others under "Endereçadas".
-TEST_F(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
+TEST_P(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
 {
     using Lists = std::vector<std::pair<QString, QStringList>>;
     const std::map<QString, Lists> together = {
@@ -302,7 +312,7 @@ TEST_F(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
 
 // By chamber: one list only, whatever the addressing option; each chamber's
 // rows list that chamber's labels.
-TEST_F(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
+TEST_P(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
 {
     const Printed p = run({"cmbQuebra=5", "rgTipoRelatorio=0", "chkAgruparEnderecadas=1"});
     expectPrinted(p);
@@ -332,7 +342,7 @@ TEST_F(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
 
 // Product layout: per product and production date, the product totals and
 // the report total; the title and the columns follow the grouping.
-TEST_F(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
+TEST_P(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
 {
     struct Case {
         const char *quebra;
@@ -363,7 +373,7 @@ TEST_F(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
 // The filter summary of the page header: the values of the panel with their
 // descriptions, "Estoque em:" hidden by a production period or a data base,
 // the mix only when on.
-TEST_F(Est03EndToEnd, FilterSummaryFollowsThePanel)
+TEST_P(Est03EndToEnd, FilterSummaryFollowsThePanel)
 {
     {
         const Printed p = run({"cmbQuebra=0", "edCamara=101", "MemoSIF=100\\n200", "edtEspecieMovimento=PRD"});
@@ -406,7 +416,7 @@ TEST_F(Est03EndToEnd, FilterSummaryFollowsThePanel)
 
 // Chamber and address, synthetic: the statement's own sums per chamber and
 // in total; no data gives its information message and no file.
-TEST_F(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
+TEST_P(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
 {
     const Printed p = run({"cmbQuebra=14"});
     expectPrinted(p);
@@ -427,7 +437,7 @@ TEST_F(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
 
 // The driver's messages reach the batch's caller in their order, and a run
 // with any message is not taken as printed.
-TEST_F(Est03EndToEnd, MessagesReachTheCallerInOrder)
+TEST_P(Est03EndToEnd, MessagesReachTheCallerInOrder)
 {
     const Printed bad = run({"cmbQuebra=0", "MemoSIF=x\\n100\\ny"});
     EXPECT_EQ(bad.exitCode, 3);
@@ -447,7 +457,7 @@ TEST_F(Est03EndToEnd, MessagesReachTheCallerInOrder)
 
 // --xlsx writes the rows the report prints: one per line and product of
 // grouping 0, with the same figures.
-TEST_F(Est03EndToEnd, MainQueryRowsGoToXlsx)
+TEST_P(Est03EndToEnd, MainQueryRowsGoToXlsx)
 {
     const QString xlsx = dir_->filePath(QStringLiteral("estoque por linha.xlsx"));
     expectPrinted(run({"cmbQuebra=0"}, QStringLiteral("B_Imprime"), {"--xlsx", xlsx}));
@@ -468,3 +478,6 @@ TEST_F(Est03EndToEnd, MainQueryRowsGoToXlsx)
     EXPECT_NEAR(kg, 280.0, 1e-9);
     EXPECT_EQ(boxes, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Est03EndToEnd, ::testing::Values(novra_test::Backend::Embedded, novra_test::Backend::Server),
+                         novra_test::backendName);
