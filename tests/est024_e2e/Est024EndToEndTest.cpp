@@ -260,8 +260,13 @@ protected:
         dir_.reset();
     }
     // The same cases on the embedded plant and on its twin on the test server.
-    void SetUp() override { NOVRA_SKIP_WITHOUT_SERVER(GetParam()); }
-    QString database() const { return twins_.databaseFor(GetParam(), plant_); }
+    void SetUp() override
+    {
+        backend_ = GetParam();
+        NOVRA_SKIP_WITHOUT_SERVER(backend_);
+    }
+    QString database() const { return twins_.databaseFor(backend_, plant_); }
+    novra_test::Backend backend_ = novra_test::Backend::Embedded;
 
     // Runs the host on the plant with the showcase's dates, overridden or
     // completed by `extra` ("name=value"), on a workstation of the given
@@ -562,6 +567,28 @@ TEST_P(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
     EXPECT_EQ(userOf(rep), userOf(some.report));
     for (const Section &s : rep.sections)
         EXPECT_EQ(s.title, QStringLiteral("Resumo")) << "no date group";
+}
+
+// The printed text is the same on the plant server as on the embedded plant,
+// but for the instant of printing.
+TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "compared once, from the server's run";
+    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
+        backend_ = on;
+        const HostRun r = run(sets);
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.stderrText);
+        return r.report.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+    };
+    const QStringList cases[] = {{"chkSIF=1"}, {}, {"edtDataBaseConsumo="}};
+    for (const QStringList &sets : cases) {
+        SCOPED_TRACE(qPrintable(sets.join(QLatin1Char(' '))));
+        const QString embedded = printed(novra_test::Backend::Embedded, sets);
+        EXPECT_FALSE(embedded.trimmed().isEmpty());
+        EXPECT_EQ(printed(novra_test::Backend::Server, sets).toStdString(), embedded.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Est024EndToEnd, ::testing::Values(novra_test::Backend::Embedded, novra_test::Backend::Server),

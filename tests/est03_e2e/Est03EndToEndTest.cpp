@@ -184,8 +184,13 @@ protected:
         dir_.reset();
     }
     // The same cases on the embedded plant and on its twin on the test server.
-    void SetUp() override { NOVRA_SKIP_WITHOUT_SERVER(GetParam()); }
-    QString database() const { return twins_.databaseFor(GetParam(), plant_); }
+    void SetUp() override
+    {
+        backend_ = GetParam();
+        NOVRA_SKIP_WITHOUT_SERVER(backend_);
+    }
+    QString database() const { return twins_.databaseFor(backend_, plant_); }
+    novra_test::Backend backend_ = novra_test::Backend::Embedded;
 
     // Runs the host on the plant with the panel values given ("name=value").
     Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"), const QStringList &extra = {})
@@ -477,6 +482,31 @@ TEST_P(Est03EndToEnd, MainQueryRowsGoToXlsx)
     }
     EXPECT_NEAR(kg, 280.0, 1e-9);
     EXPECT_EQ(boxes, 6);
+}
+
+// The printed text of every grouping, both report types, is the same on the
+// plant server as on the embedded plant, but for the instant of printing.
+TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "compared once, from the server's run";
+    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
+        backend_ = on;
+        const Printed p = run(sets);
+        EXPECT_EQ(p.exitCode, 0) << qPrintable(p.stderrText);
+        return p.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+    };
+    for (int g = 0; g <= 15; ++g) {
+        for (const char *tipo : {"rgTipoRelatorio=0", "rgTipoRelatorio=1"}) {
+            const QStringList sets = {QStringLiteral("cmbQuebra=%1").arg(g), QLatin1String(tipo)};
+            SCOPED_TRACE(qPrintable(sets.join(QLatin1Char(' '))));
+            const QString embedded = printed(novra_test::Backend::Embedded, sets);
+            const QString server = printed(novra_test::Backend::Server, sets);
+            EXPECT_FALSE(embedded.trimmed().isEmpty());
+            EXPECT_EQ(server.toStdString(), embedded.toStdString());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Est03EndToEnd, ::testing::Values(novra_test::Backend::Embedded, novra_test::Backend::Server),
