@@ -25,7 +25,9 @@ stop_server() {
     as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null 2>&1 || {
       # pg_ctl could not stop it: end the postmaster named in its own pid file.
       pid=$(head -n 1 "$dir/data/postmaster.pid" 2>/dev/null || true)
-      [ -n "$pid" ] && kill -QUIT "$pid" 2>/dev/null || true
+      if [ -n "$pid" ] && [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = postgres ]; then
+        kill -QUIT "$pid" 2>/dev/null || true
+      fi
     }
   fi
 }
@@ -42,18 +44,16 @@ case "$action" in
     dir=$(cd "$dir" && pwd)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
     chmod 700 "$dir"
-    pwfile="$dir/.pw"
     as_owner "$bin/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=reject \
       --encoding=UTF8 --locale=C.UTF-8 --no-instructions >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
-    rm -f "$pwfile"
     # Only the superuser gets in without a password.
     cat >"$dir/data/pg_hba.conf" <<HBA
 local all postgres trust
 local all all scram-sha-256
 HBA
-    # A port number of its own so that several servers may share a socket
-    # folder naming scheme; the socket lives in DIR, nothing listens on TCP.
+    # The socket lives in DIR and nothing listens on TCP, so the port only
+    # names the socket file.
     port=$(( 20000 + ($$ % 20000) ))
     cat >>"$dir/data/postgresql.conf" <<CONF
 listen_addresses = ''

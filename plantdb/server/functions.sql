@@ -518,6 +518,9 @@ BEGIN
     IF year = 0 OR year < -4713 OR year > 9999 THEN
         RAISE EXCEPTION 'ORA-01841: o ano (completo) deve estar entre -4713 e +9999 e não ser 0';
     END IF;
+    IF month < 1 OR month > 12 THEN
+        RAISE EXCEPTION 'ORA-01843: não é um mês válido';
+    END IF;
     IF day > extract(day FROM (make_date(year, month, 1) + interval '1 month' - interval '1 day')) THEN
         RAISE EXCEPTION 'ORA-01847: o dia do mês deve estar entre 1 e o último dia do mês';
     END IF;
