@@ -285,12 +285,18 @@ $$;
 
 -- TO_CHAR of a number with a model: PostgreSQL's number model is Oracle's;
 -- G and D take the session's characters instead of the server locale's.
+-- PostgreSQL knows no currency ($, L) nor B: those are done here, the
+-- currency right after the sign as Oracle prints it.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric, p_format text, p_nls text DEFAULT NULL) RETURNS text
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     chars text := novra.nls_numeric_chars(p_nls);
     model text := upper(p_format);
+    currency text := '';
+    blank_zero boolean;
+    fraction_digits integer;
     out text;
+    lead text;
 BEGIN
     IF p_number IS NULL OR p_format IS NULL OR p_format = '' THEN
         RETURN NULL;
@@ -298,11 +304,28 @@ BEGIN
     IF model !~ '^(FM|S|\$|L|B)*[90,G$]*([.D][90]*)?(MI|PR|S)?$' OR model !~ '[90]' THEN
         RAISE EXCEPTION 'ORA-01481: modelo de formato de número inválido';
     END IF;
-    model := replace(model, 'L', CASE WHEN novra.nls_portuguese(p_nls) THEN '"R$"' ELSE '"$"' END);
+    IF position('L' IN model) > 0 THEN
+        currency := CASE WHEN novra.nls_portuguese(p_nls) THEN 'R$' ELSE '$' END;
+    ELSIF position('$' IN model) > 0 THEN
+        currency := '$';
+    END IF;
+    blank_zero := position('B' IN model) > 0;
+    model := translate(model, 'L$B', '');
     IF model ~ '[GD]' THEN
-        out := translate(to_char(p_number, replace(replace(model, 'G', ','), 'D', '.')), '.,', chars);
+        out := translate(to_char(p_number, translate(model, 'GD', ',.')), '.,', chars);
     ELSE
         out := to_char(p_number, model);
+    END IF;
+    IF currency <> '' THEN
+        lead := substring(out FROM '^ *[-+<]?');
+        out := lead || currency || substr(out, length(lead) + 1);
+    END IF;
+    IF position('#' IN out) > 0 THEN
+        RETURN repeat('#', length(out));
+    END IF;
+    fraction_digits := length(coalesce(substring(model FROM '[.D]([90]*)'), ''));
+    IF blank_zero AND position('FM' IN model) = 0 AND round(p_number, fraction_digits) = 0 THEN
+        RETURN repeat(' ', length(out));
     END IF;
     RETURN out;
 END;
