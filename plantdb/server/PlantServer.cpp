@@ -205,6 +205,8 @@ void createSchema(PGconn *conn)
         run(conn, "CREATE TABLE novra.pkg_erro__regra (ordem integer PRIMARY KEY, padrao text NOT NULL, "
                   "texto text NOT NULL, captura boolean NOT NULL)");
         fillErrorRules(conn);
+        // Function bodies bind PostgreSQL's built-ins, not orafce's.
+        run(conn, "SET LOCAL search_path = pg_catalog, public");
         run(conn, functions.toStdString());
         const Result db = run(conn, "SELECT current_database()");
         run(conn, "ALTER DATABASE " + quoteIdent(conn, PQgetvalue(db.get(), 0, 0))
@@ -483,12 +485,24 @@ QStringList createLogins(PGconn *conn, const QString &password)
     const Result db = run(conn, "SELECT current_database()");
     const std::string database = quoteIdent(conn, PQgetvalue(db.get(), 0, 0));
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList logins;
+    // Every name is checked before any role is touched.
+    std::vector<std::string> names;
     for (int i = 0; i < PQntuples(users.get()); ++i) {
         const QString user = QString::fromUtf8(PQgetvalue(users.get(), i, 0)).trimmed();
         if (!plainName.match(user).hasMatch())
             throw std::runtime_error("createLogins: \"" + user.toStdString() + "\" cannot be a login name");
         const std::string login = user.toLower().toStdString();
+        // A plant user that names an administrator of the server must not
+        // get that role's password replaced.
+        const Result existing = runParams(conn, "SELECT rolsuper OR rolcreaterole OR rolreplication OR rolbypassrls "
+                                                "FROM pg_roles WHERE rolname = $1",
+                                          {login});
+        if (PQntuples(existing.get()) > 0 && std::string(PQgetvalue(existing.get(), 0, 0)) == "t")
+            throw std::runtime_error("createLogins: \"" + login + "\" is a privileged role of the server; not touching it");
+        names.push_back(login);
+    }
+    QStringList logins;
+    for (const std::string &login : names) {
         const std::string role = quoteIdent(conn, login);
         // The server keeps only the SCRAM verifier; the password itself never
         // travels in a statement.

@@ -1,14 +1,15 @@
 -- Packages, schema functions and Oracle helpers of the plant on PostgreSQL.
 -- Session state (company, formats, enabled role) lives in the custom
 -- settings novra.*, set for the session; a setting never set reads as the
--- Oracle default. Every function runs with PostgreSQL's own built-ins
--- (search_path pg_catalog): orafce's Oracle versions, first in the
--- sessions' path, behave differently (substr, lpad, regexp_replace...).
+-- Oracle default. Every function uses PostgreSQL's own built-ins, not
+-- orafce's Oracle versions first in the sessions' path (substr, lpad,
+-- regexp_replace... behave differently): the PL/pgSQL ones set their
+-- search_path; the small SQL ones have bodies bound when they are created
+-- (RETURN ...), so that PostgreSQL can inline them into the statement.
 
 CREATE OR REPLACE FUNCTION novra.nls_setting(p_name text, p_default text) RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT coalesce(nullif(current_setting('novra.' || p_name, true), ''), p_default)
-$$;
+LANGUAGE sql STABLE
+RETURN coalesce(nullif(current_setting('novra.' || p_name, true), ''), p_default);
 
 -- ---- Session tables --------------------------------------------------------------
 
@@ -52,7 +53,8 @@ $$;
 
 -- Oracle's USER: the login of the session.
 CREATE OR REPLACE FUNCTION novra.ora_user() RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT upper(session_user::text) $$;
+LANGUAGE sql STABLE
+RETURN upper(session_user::text);
 
 CREATE OR REPLACE FUNCTION novra.raise_application_error(p_code integer, p_text text) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
@@ -66,33 +68,23 @@ BEGIN
 END;
 $$;
 
--- Decimal and group characters: the third argument of TO_CHAR / TO_NUMBER
--- ("NLS_NUMERIC_CHARACTERS=',.'") or the session's.
+-- Decimal and group characters given by a third argument of TO_CHAR /
+-- TO_NUMBER ("NLS_NUMERIC_CHARACTERS=',.'"), NULL when it gives none.
+CREATE OR REPLACE FUNCTION novra.nls_numeric_chars_of(p_nls text) RETURNS text
+LANGUAGE sql IMMUTABLE
+RETURN nullif(substr(substring(p_nls FROM '(?i)NLS_NUMERIC_CHARACTERS[^'']*''(..)'), 1, 2), '');
+
+-- ... or the session's.
 CREATE OR REPLACE FUNCTION novra.nls_numeric_chars(p_nls text) RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    n integer;
-    q integer;
-BEGIN
-    IF p_nls IS NOT NULL THEN
-        n := position('NLS_NUMERIC_CHARACTERS' IN upper(p_nls));
-        IF n > 0 THEN
-            q := position('''' IN substr(p_nls, n));
-            IF q > 0 AND length(substr(p_nls, n + q)) >= 2 THEN
-                RETURN substr(p_nls, n + q, 2);
-            END IF;
-        END IF;
-    END IF;
-    RETURN novra.nls_setting('nls_decimal', '.') || novra.nls_setting('nls_group', ',');
-END;
-$$;
+LANGUAGE sql STABLE
+RETURN coalesce(novra.nls_numeric_chars_of(p_nls),
+                novra.nls_setting('nls_decimal', '.') || novra.nls_setting('nls_group', ','));
 
 CREATE OR REPLACE FUNCTION novra.nls_portuguese(p_nls text) RETURNS boolean
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_nls)) > 0
-                THEN position('PORTUGUESE' IN upper(p_nls)) > 0
-                ELSE novra.nls_setting('nls_portuguese', 'N') = 'S' END
-$$;
+LANGUAGE sql STABLE
+RETURN CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_nls)) > 0
+            THEN position('PORTUGUESE' IN upper(p_nls)) > 0
+            ELSE novra.nls_setting('nls_portuguese', 'N') = 'S' END;
 
 -- Oracle's implicit conversion of text to a number: optional sign, digits
 -- with the session's decimal character, optional exponent.
@@ -196,8 +188,9 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- TO_CHAR of a date with Oracle's model and the session's (or the third
--- argument's) language; independent of the server's lc_time.
-CREATE OR REPLACE FUNCTION novra.ora_to_char(p_date timestamp, p_format text, p_nls text DEFAULT NULL) RETURNS text
+-- argument's) language; independent of the server's lc_time. The general
+-- case: ora_to_char below hands models without names to PostgreSQL's to_char.
+CREATE OR REPLACE FUNCTION novra.ora_to_char_date_model(p_date timestamp, p_format text, p_nls text) RETURNS text
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     pt boolean := novra.nls_portuguese(p_nls);
@@ -269,25 +262,72 @@ BEGIN
 END;
 $$;
 
+-- The same model in PostgreSQL's to_char terms, or NULL when it has
+-- elements whose text depends on the language or differs between the two
+-- (names, AM/PM, SSSSS, YYY) or is not valid. Oracle's FM switches padding
+-- off and on; PostgreSQL's applies to the element it precedes.
+CREATE OR REPLACE FUNCTION novra.ora_pg_date_model(p_format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    tok record;
+    fm boolean := false;
+    out text := '';
+BEGIN
+    IF p_format IS NULL OR p_format = '' THEN
+        RETURN NULL;
+    END IF;
+    FOR tok IN SELECT * FROM novra.ora_date_tokens(p_format) LOOP
+        IF tok.element IS NULL THEN
+            out := out || '"' || replace(replace(tok.literal, '\', '\\'), '"', '\"') || '"';
+        ELSIF tok.element = 'FM' THEN
+            fm := NOT fm;
+        ELSIF tok.element = 'FX' THEN
+            NULL;
+        ELSIF tok.element IN ('D', 'Q', 'Y', 'J') THEN
+            out := out || tok.element;
+        ELSIF tok.element IN ('DD', 'DDD', 'MM', 'YYYY', 'YY', 'HH24', 'MI', 'SS') THEN
+            out := out || CASE WHEN fm THEN 'FM' ELSE '' END || tok.element;
+        ELSIF tok.element IN ('RRRR', 'SYYYY') THEN
+            out := out || CASE WHEN fm THEN 'FM' ELSE '' END || 'YYYY';
+        ELSIF tok.element = 'RR' THEN
+            out := out || CASE WHEN fm THEN 'FM' ELSE '' END || 'YY';
+        ELSIF tok.element IN ('HH', 'HH12') THEN
+            out := out || CASE WHEN fm THEN 'FM' ELSE '' END || 'HH12';
+        ELSE
+            RETURN NULL;
+        END IF;
+    END LOOP;
+    RETURN out;
+EXCEPTION WHEN OTHERS THEN
+    RETURN NULL;   -- the general case reports the model's error
+END;
+$$;
+
+-- With a constant model (the usual case) the model is translated once, when
+-- the statement is planned, and each row costs one to_char.
+CREATE OR REPLACE FUNCTION novra.ora_to_char(p_date timestamp, p_format text, p_nls text DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE
+RETURN CASE WHEN novra.ora_pg_date_model(p_format) IS NOT NULL
+            THEN to_char(p_date, novra.ora_pg_date_model(p_format))
+            ELSE novra.ora_to_char_date_model(p_date, p_format, p_nls) END;
+
 -- Without a model: the session's date format.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_date timestamp) RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT novra.ora_to_char(p_date, novra.nls_setting('nls_date_format', 'DD-MON-RR'))
-$$;
+LANGUAGE sql STABLE
+RETURN novra.ora_to_char(p_date, novra.nls_setting('nls_date_format', 'DD-MON-RR'));
 
 -- TO_CHAR of a number without a model: all its digits, no trailing zeros,
 -- no zero before the decimal character (Oracle prints 0.5 as .5).
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric) RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.',
-                   substr(novra.nls_numeric_chars(NULL), 1, 1))
-$$;
+LANGUAGE sql STABLE
+RETURN replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.',
+               substr(novra.nls_numeric_chars(NULL), 1, 1));
 
 -- TO_CHAR of a number with a model: PostgreSQL's number model is Oracle's;
 -- G and D take the session's characters instead of the server locale's.
 -- PostgreSQL knows no currency ($, L) nor B: those are done here, the
 -- currency right after the sign as Oracle prints it.
-CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric, p_format text, p_nls text DEFAULT NULL) RETURNS text
+CREATE OR REPLACE FUNCTION novra.ora_to_char_number_model(p_number numeric, p_format text, p_nls text) RETURNS text
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     chars text := novra.nls_numeric_chars(p_nls);
@@ -330,6 +370,26 @@ BEGIN
     RETURN out;
 END;
 $$;
+
+-- A model PostgreSQL prints as Oracle does (no currency, no B), with G and
+-- D as ',' and '.' for translating afterwards; NULL otherwise.
+CREATE OR REPLACE FUNCTION novra.ora_pg_number_model(p_format text) RETURNS text
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN upper(p_format) ~ '^(FM|S)*[90,G]*([.D][90]*)?(MI|PR|S)?$' AND p_format ~ '[90]'
+            THEN translate(upper(p_format), 'GD', ',.') END;
+
+CREATE OR REPLACE FUNCTION novra.ora_fill_overflow(p_text text) RETURNS text
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN strpos(p_text, '#') > 0 THEN repeat('#', length(p_text)) ELSE p_text END;
+
+-- With a constant model each row costs one to_char and one translate.
+CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric, p_format text, p_nls text DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE
+RETURN CASE WHEN novra.ora_pg_number_model(p_format) IS NOT NULL
+            THEN novra.ora_fill_overflow(translate(to_char(p_number, novra.ora_pg_number_model(p_format)),
+                                                   CASE WHEN upper(p_format) ~ '[GD]' THEN '.,' ELSE '' END,
+                                                   novra.nls_numeric_chars(p_nls)))
+            ELSE novra.ora_to_char_number_model(p_number, p_format, p_nls) END;
 
 -- Text through TO_CHAR stays as it is.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_text text) RETURNS text
@@ -735,10 +795,12 @@ SELECT e.codigo_empresa, e.razao_social
 
 -- The digits of a text ('' is NULL, as in Oracle).
 CREATE OR REPLACE FUNCTION novra.so_numero(p_text text) RETURNS text
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT nullif(regexp_replace(p_text, '[^0-9]', '', 'g'), '') $$;
+LANGUAGE sql IMMUTABLE
+RETURN nullif(regexp_replace(p_text, '[^0-9]', '', 'g'), '');
 
 CREATE OR REPLACE FUNCTION novra.so_numero(p_number numeric) RETURNS text
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT novra.so_numero(novra.ora_to_char(p_number)) $$;
+LANGUAGE sql STABLE
+RETURN novra.so_numero(novra.ora_to_char(p_number));
 
 -- Mask NOVRA_PCP.PARAMETROS.MASCARA_RASTREABILIDADE: each '9' takes the next
 -- character of the code, other characters print as they are while code

@@ -439,6 +439,16 @@ const Case kCases[] = {
      "'FMDD \"de\" Month \"de\" YYYY, HH:MI AM')"},
     {"TO_CHAR(TO_DATE('2026-03-01', 'YYYY-MM-DD'), 'DY DAY D Q MONTH.')",
      "novra.ora_to_char(novra.to_date_nls('2026-03-01', 'YYYY-MM-DD'), 'DY DAY D Q MONTH.')"},
+    // Models PostgreSQL prints itself once translated (FM switches on and off in Oracle).
+    {"TO_CHAR(TO_DATE('2026-03-01 04:05:06', 'YYYY-MM-DD HH24:MI:SS'), 'DDMMYYYY')",
+     "novra.ora_to_char(novra.to_date_nls('2026-03-01 04:05:06', 'YYYY-MM-DD HH24:MI:SS'), 'DDMMYYYY')"},
+    {"TO_CHAR(TO_DATE('2026-03-01 04:05:06', 'YYYY-MM-DD HH24:MI:SS'), 'FMDD/MM/YYYY FMHH24:MI:SS fmhh24')",
+     "novra.ora_to_char(novra.to_date_nls('2026-03-01 04:05:06', 'YYYY-MM-DD HH24:MI:SS'), "
+     "'FMDD/MM/YYYY FMHH24:MI:SS fmhh24')"},
+    {"TO_CHAR(TO_DATE('2026-03-01 16:05:06', 'YYYY-MM-DD HH24:MI:SS'), 'RR.RRRR \"h\\\" HH12 DDD J Q D Y')",
+     "novra.ora_to_char(novra.to_date_nls('2026-03-01 16:05:06', 'YYYY-MM-DD HH24:MI:SS'), "
+     "'RR.RRRR \"h\\\" HH12 DDD J Q D Y')"},
+    {"TO_CHAR(7, '09')", "novra.ora_to_char(7, '09')"},
     {"TO_CHAR(TO_DATE('2026-03-01', 'YYYY-MM-DD'), 'DD/QX')",
      "novra.ora_to_char(novra.to_date_nls('2026-03-01', 'YYYY-MM-DD'), 'DD/QX')"},
     // Oracle's implicit conversions of text, and their errors.
@@ -626,6 +636,10 @@ TEST_F(BothPlants, TheServerRefusesAWrongPasswordAndAnUnknownUser)
                 << text;
         }
     }
+    // A plant user named like the server's superuser does not take it over.
+    pgText(db->admin(), "INSERT INTO novra.usuario (usuario) VALUES ('POSTGRES')");
+    EXPECT_THROW(server::createLogins(db->admin(), QStringLiteral("tomada")), std::runtime_error);
+    EXPECT_NO_THROW(PgPtr(server::connect(db->conninfo())));
     // The right password gets in as that user.
     EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT session_user"), "operador");
 }
