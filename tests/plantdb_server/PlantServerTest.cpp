@@ -25,7 +25,7 @@ namespace server = novra::plantdb::server;
 
 namespace {
 
-const QString kLoginPassword = QStringLiteral("senha-dos-testes");
+const QString kLoginPassword = novra_test::PgTestDatabase::loginPassword();
 
 struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
@@ -351,9 +351,7 @@ INSERT INTO "NOVRA.USUARIO_EMPRESA" VALUES ('NOVRA', 1), ('NOVRA', 3), ('OPERADO
         // Hashed here, checked there: both sides must agree on the scheme.
         novra::plantdb::setRolePassword(lite.get(), QStringLiteral("NOVRA_USER"), QStringLiteral("Senha#Certa1"), 1000);
         db = std::make_unique<novra_test::PgTestDatabase>();
-        server::createSchema(db->admin());
-        server::copyPlant(lite.get(), db->admin());
-        server::createLogins(db->admin(), kLoginPassword);
+        db->createPlantFrom(lite.get());
         pg = login(*db, QStringLiteral("novra"));
         novra::plantdb::login(lite.get(), QStringLiteral("NOVRA"));
     }

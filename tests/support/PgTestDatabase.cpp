@@ -1,4 +1,5 @@
 #include "PgTestDatabase.h"
+#include "plantdb/server/PlantServer.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -90,6 +91,14 @@ PGconn *PgTestDatabase::admin()
         PQsetClientEncoding(admin_, "UTF8");
     }
     return admin_;
+}
+
+void PgTestDatabase::createPlantFrom(sqlite3 *plant)
+{
+    namespace server = novra::plantdb::server;
+    server::createSchema(admin());
+    server::copyPlant(plant, admin());
+    server::createLogins(admin(), loginPassword());
 }
 
 } // namespace novra_test

@@ -5,6 +5,7 @@
 #include <QString>
 
 typedef struct pg_conn PGconn;
+struct sqlite3;
 
 namespace novra_test {
 
@@ -25,6 +26,14 @@ public:
     QString conninfo(const QString &user = QStringLiteral("postgres"), const QString &password = {}) const;
     // A superuser connection to this database, owned by this object.
     PGconn *admin();
+
+    // Makes this database the server twin of an SQLite plant (a test's
+    // fixture or a demo): schema, every row, and a login per plant user with
+    // loginPassword().
+    void createPlantFrom(sqlite3 *plant);
+    // The password of the test logins (roles are shared by the whole server,
+    // so every test uses the same one).
+    static QString loginPassword() { return QStringLiteral("senha-dos-testes"); }
 
 private:
     QString name_;
