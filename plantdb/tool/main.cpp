@@ -166,15 +166,16 @@ int serverCreate(const QString &conninfo, const novra::plantdb::DemoOptions &opt
         std::printf("%-24s %8.1f s\n", what, double(step.restart()) / 1000.0);
         std::fflush(stdout);
     };
-    sqlite3 *db = novra::plantdb::openPlant(file, true, options);
-    report("demo data (SQLite)");
-    PGconn *conn = nullptr;
+    // A server that cannot be reached is told before minutes of generating.
+    PGconn *conn = server::connect(conninfo);
+    sqlite3 *db = nullptr;
     try {
+        db = novra::plantdb::openPlant(file, true, options);
+        report("demo data (SQLite)");
         QFile roleFile(file + QStringLiteral(".role"));
         if (!roleFile.open(QIODevice::ReadOnly))
             throw std::runtime_error("the demo plant has no role password file");
         const QString password = QString::fromUtf8(roleFile.readAll()).trimmed();
-        conn = server::connect(conninfo);
         server::createSchema(conn);
         report("schema");
         server::copyPlant(db, conn);
