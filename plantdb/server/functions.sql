@@ -894,3 +894,34 @@ CREATE OR REPLACE FUNCTION novra_pcp.numero_referencia_cliente(p_id numeric) RET
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     SELECT numero_referencia_cliente FROM novra_ven.ordem_venda WHERE id_ordem_venda = p_id
 $$;
+
+-- Oracle's TRUNC and date arithmetic on orafce's dates. orafce's trunc of a
+-- date and its date + n give plain timestamps, so TRUNC(SYSDATE) - TRUNC(d)
+-- would be an interval and parameters beside it would be typed as one; the
+-- translation calls these instead, and a date minus such a timestamp is
+-- still a number of days.
+CREATE OR REPLACE FUNCTION novra.ora_trunc(p_number numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(p_number) $$;
+
+CREATE OR REPLACE FUNCTION novra.ora_trunc(p_number numeric, p_places integer) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(p_number, p_places) $$;
+
+CREATE OR REPLACE FUNCTION novra.ora_trunc(p_date oracle.date) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE AS $$ SELECT CAST(pg_catalog.date_trunc('day', CAST(p_date AS timestamp)) AS oracle.date) $$;
+
+CREATE OR REPLACE FUNCTION novra.ora_trunc(p_date oracle.date, p_format text) RETURNS oracle.date
+LANGUAGE sql STABLE AS $$ SELECT CAST(oracle.trunc(CAST(p_date AS timestamp), p_format) AS oracle.date) $$;
+
+CREATE OR REPLACE FUNCTION novra.to_number_nls(p_number numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT p_number $$;
+
+CREATE OR REPLACE FUNCTION novra.ora_days_between(p_a oracle.date, p_b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE
+AS $$ SELECT CAST(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_a, p_b)) AS numeric) / 86400 $$;
+
+CREATE OR REPLACE FUNCTION novra.ora_days_between(p_a timestamp, p_b oracle.date) RETURNS numeric
+LANGUAGE sql IMMUTABLE
+AS $$ SELECT CAST(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_a, p_b)) AS numeric) / 86400 $$;
+
+CREATE OPERATOR oracle.- (LEFTARG = oracle.date, RIGHTARG = timestamp, FUNCTION = novra.ora_days_between);
+CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = oracle.date, FUNCTION = novra.ora_days_between);

@@ -569,6 +569,19 @@ TEST_P(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
         EXPECT_EQ(s.title, QStringLiteral("Resumo")) << "no date group";
 }
 
+// Where two printed texts part, for a readable failure.
+std::string firstDifference(const QString &a, const QString &b)
+{
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
+        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
+    }
+    return "the same";
+}
+
 // The printed text is the same on the plant server as on the embedded plant,
 // but for the instant of printing.
 TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
@@ -587,7 +600,8 @@ TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
         SCOPED_TRACE(qPrintable(sets.join(QLatin1Char(' '))));
         const QString embedded = printed(novra_test::Backend::Embedded, sets);
         EXPECT_FALSE(embedded.trimmed().isEmpty());
-        EXPECT_EQ(printed(novra_test::Backend::Server, sets).toStdString(), embedded.toStdString());
+        const QString server = printed(novra_test::Backend::Server, sets);
+        EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
     }
 }
 

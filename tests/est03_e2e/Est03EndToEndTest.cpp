@@ -484,6 +484,19 @@ TEST_P(Est03EndToEnd, MainQueryRowsGoToXlsx)
     EXPECT_EQ(boxes, 6);
 }
 
+// Where two printed texts part, for a readable failure.
+std::string firstDifference(const QString &a, const QString &b)
+{
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
+        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
+    }
+    return "the same";
+}
+
 // The printed text of every grouping, both report types, is the same on the
 // plant server as on the embedded plant, but for the instant of printing.
 TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
@@ -504,7 +517,7 @@ TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
             const QString embedded = printed(novra_test::Backend::Embedded, sets);
             const QString server = printed(novra_test::Backend::Server, sets);
             EXPECT_FALSE(embedded.trimmed().isEmpty());
-            EXPECT_EQ(server.toStdString(), embedded.toStdString());
+            EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
         }
     }
 }
