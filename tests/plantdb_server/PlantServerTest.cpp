@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -638,6 +639,30 @@ TEST_F(BothPlants, TheServerRefusesAWrongPasswordAndAnUnknownUser)
     pgText(db->admin(), "INSERT INTO novra.usuario (usuario) VALUES ('POSTGRES')");
     EXPECT_THROW(server::createLogins(db->admin(), QStringLiteral("tomada")), std::runtime_error);
     EXPECT_NO_THROW(PgPtr(server::connect(db->conninfo())));
+    // Logins read and write the plant's tables.
+    EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(),
+                     "WITH u AS (UPDATE novra_ven.ordem_venda SET descricao = 'A2' WHERE id_ordem_venda = 10 "
+                     "RETURNING descricao) SELECT descricao FROM u"),
+              "A2");
     // The right password gets in as that user.
     EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT session_user"), "operador");
+}
+
+TEST(PlantServerLogins, PlantsMadeAtTheSameTimeShareTheServersRoles)
+{
+    NOVRA_REQUIRE_PG_SERVER();
+    // Roles belong to the whole server; tests running side by side create
+    // and update the same ones.
+    auto makePlant = [] {
+        const SqlitePtr lite = emptySqlitePlant();
+        sqliteExec(lite.get(), "INSERT INTO \"NOVRA.USUARIO\" VALUES ('NOVRA', 'A'), ('OPERADOR', 'B'), ('AUDITOR', 'C')");
+        novra_test::PgTestDatabase db;
+        db.createPlantFrom(lite.get());
+        return pgText(login(db, QStringLiteral("auditor")).get(), "SELECT novra.ora_user()");
+    };
+    std::vector<std::future<std::string>> plants;
+    for (int i = 0; i < 4; ++i)
+        plants.push_back(std::async(std::launch::async, makePlant));
+    for (auto &p : plants)
+        EXPECT_EQ(p.get(), "AUDITOR");
 }
