@@ -398,7 +398,7 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT p_text
 -- Oracle's TO_DATE with its lenient matching: any punctuation for any
 -- punctuation, MM for MON, four-digit years for YY/RR. Without a model the
 -- session's date format; the missing year and month are today's.
-CREATE OR REPLACE FUNCTION novra.to_date_nls(p_text text, p_format text DEFAULT NULL, p_nls text DEFAULT NULL)
+CREATE OR REPLACE FUNCTION novra.ora_to_date_model(p_text text, p_format text, p_nls text)
 RETURNS oracle.date
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -610,6 +610,26 @@ BEGIN
     RETURN make_timestamp(year, month, day, hour, minute, second)::oracle.date;
 END;
 $$;
+
+-- The plant's own format with a well-formed date, checked without raising;
+-- NULL sends the text to the general parser (which also gives the errors).
+CREATE OR REPLACE FUNCTION novra.ora_to_date_plain(p_text text, p_format text) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN p_format = 'DD/MM/YYYY'
+                 AND p_text ~ '^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/([0-9]{3}[1-9]|[0-9]{2}[1-9]0|[0-9][1-9]00|[1-9]000)$'
+            THEN CASE WHEN substr(p_text, 1, 2)::integer
+                           <= extract(day FROM make_date(substr(p_text, 7, 4)::integer, substr(p_text, 4, 2)::integer, 1)
+                                               + interval '1 month' - interval '1 day')
+                      THEN make_timestamp(substr(p_text, 7, 4)::integer, substr(p_text, 4, 2)::integer,
+                                          substr(p_text, 1, 2)::integer, 0, 0, 0)::oracle.date END END;
+
+-- Inlined into the statement: a text in the plant's format costs a pattern
+-- match, not a PL/pgSQL call.
+CREATE OR REPLACE FUNCTION novra.to_date_nls(p_text text, p_format text DEFAULT NULL, p_nls text DEFAULT NULL)
+RETURNS oracle.date
+LANGUAGE sql STABLE
+RETURN coalesce(novra.ora_to_date_plain(p_text, coalesce(p_format, novra.nls_setting('nls_date_format', 'DD-MON-RR'))),
+                novra.ora_to_date_model(p_text, p_format, p_nls));
 
 -- ---- NOVRA.PKG_NOVRA and the session formats ------------------------------------------
 
