@@ -88,7 +88,7 @@ RETURN CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_n
 
 -- Oracle's implicit conversion of text to a number: optional sign, digits
 -- with the session's decimal character, optional exponent.
-CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
+CREATE OR REPLACE FUNCTION novra.ora_to_number_text(p_text text, p_nls text) RETURNS numeric
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     t text := btrim(p_text, E' \t\n\r\f\v');
@@ -107,6 +107,20 @@ BEGIN
             || m[4])::numeric;
 END;
 $$;
+
+-- Plain decimals with the session's decimal character go straight to
+-- numeric inside the statement; anything else through the general parser.
+-- Like Oracle's NUMBER, the result keeps no trailing zeros.
+CREATE OR REPLACE FUNCTION novra.ora_to_number_plain(p_text text, p_decimal text) RETURNS numeric
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN p_decimal = '.' AND p_text ~ '^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)\s*$' THEN p_text::numeric
+            WHEN p_decimal = ',' AND p_text ~ '^\s*[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)\s*$'
+                THEN replace(p_text, ',', '.')::numeric END;
+
+CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
+LANGUAGE sql STABLE
+RETURN trim_scale(coalesce(novra.ora_to_number_plain(p_text, substr(novra.nls_numeric_chars(p_nls), 1, 1)),
+                           novra.ora_to_number_text(p_text, p_nls)));
 
 -- Tokens of a date format model: element (upper case) as written, or a
 -- literal. Longest elements first so that a prefix never wins.
