@@ -216,6 +216,9 @@ TEST(PlantServerSchema, CreatesEveryTableViewAndFunctionOnAnEmptyDatabase)
     PgPtr fresh(server::connect(db.conninfo()));
     server::prepareSession(fresh.get());
     EXPECT_EQ(pgText(fresh.get(), "SHOW search_path"), "oracle, pg_catalog, public");
+    // SYSDATE in the zone the server is configured with, not orafce's GMT.
+    EXPECT_EQ(pgText(fresh.get(), "SHOW orafce.timezone"),
+              pgText(db.admin(), "SELECT setting FROM pg_file_settings WHERE name = 'timezone'"));
     EXPECT_EQ(pgText(fresh.get(), "SELECT count(*) FROM novra.v_posicao_etiqueta"), "0");
     EXPECT_EQ(pgText(fresh.get(), "SELECT count(*) FROM novra.empresas_permitidas"), "0");
     EXPECT_EQ(pgText(fresh.get(), "SELECT dummy FROM dual"), "X");
