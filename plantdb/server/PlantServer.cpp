@@ -550,6 +550,9 @@ QStringList createLogins(PGconn *conn, const QString &password)
             grants += std::string("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") + schema + " TO "
                 + role + ";\n";
             grants += std::string("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA ") + schema + " TO " + role + ";\n";
+            // Tables the plant's owner adds later are open to the logins as well.
+            grants += std::string("ALTER DEFAULT PRIVILEGES IN SCHEMA ") + schema
+                + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role + ";\n";
         }
         // SET ROLE checks the hashes for them.
         grants += "REVOKE ALL ON novra.db_role FROM " + role + ";\n";

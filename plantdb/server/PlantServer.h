@@ -41,7 +41,8 @@ void copyPlant(sqlite3 *from, PGconn *to);
 // password. Roles are shared by the server's databases: existing ones get
 // the password set again. Each gets the rights a workstation needs on this
 // database: connect, temporary tables, usage of the plant schemas and of
-// orafce's, reading and writing the tables, executing the functions; the
+// orafce's, reading and writing the tables (also those created later by the
+// same owner), executing the functions; the
 // role password hashes (novra.db_role) stay out of reach. Returns the
 // login names.
 QStringList createLogins(PGconn *superuserConn, const QString &password);

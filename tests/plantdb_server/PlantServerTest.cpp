@@ -659,6 +659,10 @@ TEST_F(BothPlants, TheServerRefusesAWrongPasswordAndAnUnknownUser)
                      "WITH u AS (UPDATE novra_ven.ordem_venda SET descricao = 'A2' WHERE id_ordem_venda = 10 "
                      "RETURNING descricao) SELECT descricao FROM u"),
               "A2");
+    // ... also a table added to the plant afterwards.
+    pgText(db->admin(), "CREATE TABLE novra_ven.tabela_nova (x integer); INSERT INTO novra_ven.tabela_nova VALUES (7); "
+                        "SELECT 1");
+    EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT x FROM novra_ven.tabela_nova"), "7");
     // The right password gets in as that user.
     EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT session_user"), "operador");
 }
