@@ -209,8 +209,20 @@ void createSchema(PGconn *conn)
         run(conn, "SET LOCAL search_path = pg_catalog, public");
         run(conn, functions.toStdString());
         const Result db = run(conn, "SELECT current_database()");
-        run(conn, "ALTER DATABASE " + quoteIdent(conn, PQgetvalue(db.get(), 0, 0))
-                      + " SET search_path = oracle, pg_catalog, public");
+        const std::string database = quoteIdent(conn, PQgetvalue(db.get(), 0, 0));
+        run(conn, "ALTER DATABASE " + database + " SET search_path = oracle, pg_catalog, public");
+        // Oracle's SYSDATE is the server's clock in the server's zone; orafce
+        // reads it in GMT unless told otherwise. The zone configured for the
+        // server, not the one this session may have asked for.
+        const Result zone = run(conn, "SELECT coalesce((SELECT setting FROM pg_file_settings WHERE name = 'timezone' "
+                                      "AND error IS NULL ORDER BY seqno DESC LIMIT 1), current_setting('TimeZone'))");
+        const std::string zoneName = PQgetvalue(zone.get(), 0, 0);
+        char *zoneLiteral = PQescapeLiteral(conn, zoneName.c_str(), zoneName.size());
+        if (!zoneLiteral)
+            throw std::runtime_error(serverText(conn));
+        const std::string zoneText = zoneLiteral;
+        PQfreemem(zoneLiteral);
+        run(conn, "ALTER DATABASE " + database + " SET orafce.timezone = " + zoneText);
         run(conn, "COMMIT");
     } catch (...) {
         PQclear(PQexec(conn, "ROLLBACK"));
@@ -538,6 +550,9 @@ QStringList createLogins(PGconn *conn, const QString &password)
             grants += std::string("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") + schema + " TO "
                 + role + ";\n";
             grants += std::string("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA ") + schema + " TO " + role + ";\n";
+            // Tables the plant's owner adds later are open to the logins as well.
+            grants += std::string("ALTER DEFAULT PRIVILEGES IN SCHEMA ") + schema
+                + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role + ";\n";
         }
         // SET ROLE checks the hashes for them.
         grants += "REVOKE ALL ON novra.db_role FROM " + role + ";\n";

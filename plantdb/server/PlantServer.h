@@ -21,8 +21,10 @@ void exec(PGconn *conn, const QString &sql);
 // schemas novra, novra_fis, novra_fin, novra_mat, novra_ven, novra_pec,
 // novra_pcp, every table, view and index of the SQLite plant (types mapped
 // to PostgreSQL and orafce's oracle.date), the packages and helper functions,
-// and the database's search_path (oracle, pg_catalog, public). Needs a
-// superuser connection (CREATE EXTENSION, ALTER DATABASE). One transaction.
+// and the database's settings: search_path (oracle, pg_catalog, public) and
+// orafce.timezone (the server's configured zone, so that oracle.sysdate() is
+// the server's local time as Oracle's SYSDATE). Needs a superuser connection
+// (CREATE EXTENSION, ALTER DATABASE). One transaction.
 void createSchema(PGconn *superuserConn);
 
 // The schema scripts converted to PostgreSQL, as createSchema runs them.
@@ -39,7 +41,8 @@ void copyPlant(sqlite3 *from, PGconn *to);
 // password. Roles are shared by the server's databases: existing ones get
 // the password set again. Each gets the rights a workstation needs on this
 // database: connect, temporary tables, usage of the plant schemas and of
-// orafce's, reading and writing the tables, executing the functions; the
+// orafce's, reading and writing the tables (also those created later by the
+// same owner), executing the functions; the
 // role password hashes (novra.db_role) stay out of reach. Returns the
 // login names.
 QStringList createLogins(PGconn *superuserConn, const QString &password);

@@ -88,7 +88,7 @@ RETURN CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_n
 
 -- Oracle's implicit conversion of text to a number: optional sign, digits
 -- with the session's decimal character, optional exponent.
-CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
+CREATE OR REPLACE FUNCTION novra.ora_to_number_text(p_text text, p_nls text) RETURNS numeric
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     t text := btrim(p_text, E' \t\n\r\f\v');
@@ -107,6 +107,20 @@ BEGIN
             || m[4])::numeric;
 END;
 $$;
+
+-- Plain decimals with the session's decimal character go straight to
+-- numeric inside the statement; anything else through the general parser.
+-- Like Oracle's NUMBER, the result keeps no trailing zeros.
+CREATE OR REPLACE FUNCTION novra.ora_to_number_plain(p_text text, p_decimal text) RETURNS numeric
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN p_decimal = '.' AND p_text ~ '^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)\s*$' THEN p_text::numeric
+            WHEN p_decimal = ',' AND p_text ~ '^\s*[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)\s*$'
+                THEN replace(p_text, ',', '.')::numeric END;
+
+CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
+LANGUAGE sql STABLE
+RETURN trim_scale(coalesce(novra.ora_to_number_plain(p_text, substr(novra.nls_numeric_chars(p_nls), 1, 1)),
+                           novra.ora_to_number_text(p_text, p_nls)));
 
 -- Tokens of a date format model: element (upper case) as written, or a
 -- literal. Longest elements first so that a prefix never wins.
@@ -398,7 +412,7 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT p_text
 -- Oracle's TO_DATE with its lenient matching: any punctuation for any
 -- punctuation, MM for MON, four-digit years for YY/RR. Without a model the
 -- session's date format; the missing year and month are today's.
-CREATE OR REPLACE FUNCTION novra.to_date_nls(p_text text, p_format text DEFAULT NULL, p_nls text DEFAULT NULL)
+CREATE OR REPLACE FUNCTION novra.ora_to_date_model(p_text text, p_format text, p_nls text)
 RETURNS oracle.date
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -610,6 +624,26 @@ BEGIN
     RETURN make_timestamp(year, month, day, hour, minute, second)::oracle.date;
 END;
 $$;
+
+-- The plant's own format with a well-formed date, checked without raising;
+-- NULL sends the text to the general parser (which also gives the errors).
+CREATE OR REPLACE FUNCTION novra.ora_to_date_plain(p_text text, p_format text) RETURNS oracle.date
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN p_format = 'DD/MM/YYYY'
+                 AND p_text ~ '^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/([0-9]{3}[1-9]|[0-9]{2}[1-9]0|[0-9][1-9]00|[1-9]000)$'
+            THEN CASE WHEN substr(p_text, 1, 2)::integer
+                           <= extract(day FROM make_date(substr(p_text, 7, 4)::integer, substr(p_text, 4, 2)::integer, 1)
+                                               + interval '1 month' - interval '1 day')
+                      THEN make_timestamp(substr(p_text, 7, 4)::integer, substr(p_text, 4, 2)::integer,
+                                          substr(p_text, 1, 2)::integer, 0, 0, 0)::oracle.date END END;
+
+-- Inlined into the statement: a text in the plant's format costs a pattern
+-- match, not a PL/pgSQL call.
+CREATE OR REPLACE FUNCTION novra.to_date_nls(p_text text, p_format text DEFAULT NULL, p_nls text DEFAULT NULL)
+RETURNS oracle.date
+LANGUAGE sql STABLE
+RETURN coalesce(novra.ora_to_date_plain(p_text, coalesce(p_format, novra.nls_setting('nls_date_format', 'DD-MON-RR'))),
+                novra.ora_to_date_model(p_text, p_format, p_nls));
 
 -- ---- NOVRA.PKG_NOVRA and the session formats ------------------------------------------
 

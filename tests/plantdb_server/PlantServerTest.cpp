@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -215,6 +216,9 @@ TEST(PlantServerSchema, CreatesEveryTableViewAndFunctionOnAnEmptyDatabase)
     PgPtr fresh(server::connect(db.conninfo()));
     server::prepareSession(fresh.get());
     EXPECT_EQ(pgText(fresh.get(), "SHOW search_path"), "oracle, pg_catalog, public");
+    // SYSDATE in the zone the server is configured with, not orafce's GMT.
+    EXPECT_EQ(pgText(fresh.get(), "SHOW orafce.timezone"),
+              pgText(db.admin(), "SELECT setting FROM pg_file_settings WHERE name = 'timezone'"));
     EXPECT_EQ(pgText(fresh.get(), "SELECT count(*) FROM novra.v_posicao_etiqueta"), "0");
     EXPECT_EQ(pgText(fresh.get(), "SELECT count(*) FROM novra.empresas_permitidas"), "0");
     EXPECT_EQ(pgText(fresh.get(), "SELECT dummy FROM dual"), "X");
@@ -456,6 +460,13 @@ const Case kCases[] = {
     {"TO_NUMBER('1e3')", "novra.to_number_nls('1e3')"},
     {"TO_NUMBER('1.234,5')", "novra.to_number_nls('1.234,5')"},
     {"TO_NUMBER('abc')", "novra.to_number_nls('abc')"},
+    {"TO_NUMBER('.5')", "novra.to_number_nls('.5')"},
+    {"TO_NUMBER(',5')", "novra.to_number_nls(',5')"},
+    {"TO_NUMBER('5.')", "novra.to_number_nls('5.')"},
+    {"TO_NUMBER('+3')", "novra.to_number_nls('+3')"},
+    {"TO_NUMBER('1 2')", "novra.to_number_nls('1 2')"},
+    {"TO_NUMBER('-')", "novra.to_number_nls('-')"},
+    {"TO_NUMBER('0012,50')", "novra.to_number_nls('0012,50')"},
     {"TO_NUMBER('')", "novra.to_number_nls('')"},
     {"TO_CHAR(TO_DATE('31/12/2026'), 'YYYY-MM-DD HH24:MI:SS')",
      "novra.ora_to_char(novra.to_date_nls('31/12/2026'), 'YYYY-MM-DD HH24:MI:SS')"},
@@ -467,6 +478,11 @@ const Case kCases[] = {
      "novra.ora_to_char(novra.to_date_nls('1/2/70'), 'YYYY-MM-DD HH24:MI:SS')"},
     {"TO_CHAR(TO_DATE('29/02/2025'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('29/02/2025'), 'YYYY-MM-DD')"},
     {"TO_CHAR(TO_DATE('31/13/2026'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('31/13/2026'), 'YYYY-MM-DD')"},
+    {"TO_CHAR(TO_DATE('31/04/2026'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('31/04/2026'), 'YYYY-MM-DD')"},
+    {"TO_CHAR(TO_DATE('29/02/2024'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('29/02/2024'), 'YYYY-MM-DD')"},
+    {"TO_CHAR(TO_DATE('01/01/0000'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('01/01/0000'), 'YYYY-MM-DD')"},
+    {"TO_CHAR(TO_DATE('00/01/2026'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('00/01/2026'), 'YYYY-MM-DD')"},
+    {"TO_CHAR(TO_DATE('01/01/0001'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('01/01/0001'), 'YYYY-MM-DD')"},
     {"TO_CHAR(TO_DATE('abc'), 'YYYY-MM-DD')", "novra.ora_to_char(novra.to_date_nls('abc'), 'YYYY-MM-DD')"},
     {"TO_CHAR(TO_DATE('31/12/2026 10:00'), 'YYYY-MM-DD')",
      "novra.ora_to_char(novra.to_date_nls('31/12/2026 10:00'), 'YYYY-MM-DD')"},
@@ -638,6 +654,34 @@ TEST_F(BothPlants, TheServerRefusesAWrongPasswordAndAnUnknownUser)
     pgText(db->admin(), "INSERT INTO novra.usuario (usuario) VALUES ('POSTGRES')");
     EXPECT_THROW(server::createLogins(db->admin(), QStringLiteral("tomada")), std::runtime_error);
     EXPECT_NO_THROW(PgPtr(server::connect(db->conninfo())));
+    // Logins read and write the plant's tables.
+    EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(),
+                     "WITH u AS (UPDATE novra_ven.ordem_venda SET descricao = 'A2' WHERE id_ordem_venda = 10 "
+                     "RETURNING descricao) SELECT descricao FROM u"),
+              "A2");
+    // ... also a table added to the plant afterwards.
+    pgText(db->admin(), "CREATE TABLE novra_ven.tabela_nova (x integer); INSERT INTO novra_ven.tabela_nova VALUES (7); "
+                        "SELECT 1");
+    EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT x FROM novra_ven.tabela_nova"), "7");
     // The right password gets in as that user.
     EXPECT_EQ(pgText(login(*db, QStringLiteral("operador")).get(), "SELECT session_user"), "operador");
+}
+
+TEST(PlantServerLogins, PlantsMadeAtTheSameTimeShareTheServersRoles)
+{
+    NOVRA_REQUIRE_PG_SERVER();
+    // Roles belong to the whole server; tests running side by side create
+    // and update the same ones.
+    auto makePlant = [] {
+        const SqlitePtr lite = emptySqlitePlant();
+        sqliteExec(lite.get(), "INSERT INTO \"NOVRA.USUARIO\" VALUES ('NOVRA', 'A'), ('OPERADOR', 'B'), ('AUDITOR', 'C')");
+        novra_test::PgTestDatabase db;
+        db.createPlantFrom(lite.get());
+        return pgText(login(db, QStringLiteral("auditor")).get(), "SELECT novra.ora_user()");
+    };
+    std::vector<std::future<std::string>> plants;
+    for (int i = 0; i < 4; ++i)
+        plants.push_back(std::async(std::launch::async, makePlant));
+    for (auto &p : plants)
+        EXPECT_EQ(p.get(), "AUDITOR");
 }
