@@ -74,8 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"to_number with a format stays", "SELECT TO_NUMBER(A, '999') FROM T", {"SELECT TO_NUMBER(A, '999') FROM T"}},
         Case{"raise application error", "SELECT RAISE_APPLICATION_ERROR(-20001, 'x') FROM DUAL",
              {"SELECT novra.raise_application_error(-20001, 'x') FROM DUAL"}},
-        Case{"other functions stay", "SELECT SUBSTR(UPPER(X), 0, 2), LPAD(Y, 3, '0'), INSTR(A, B) FROM T",
-             {"SELECT SUBSTR(UPPER(X), 0, 2), LPAD(Y, 3, '0'), INSTR(A, B) FROM T"}},
+        Case{"other functions stay", "SELECT UPPER(X), INSTR(A, B) FROM T", {"SELECT UPPER(X), INSTR(A, B) FROM T"}},
+        Case{"text cut down to nothing is NULL", "SELECT NVL(TRIM(A || ' ' || B), 'x'), SUBSTR(UPPER(X), 0, 2), LPAD(Y, 3, '0') FROM T",
+             {"SELECT COALESCE(NULLIF(TRIM(NULLIF(CONCAT(novra.ora_to_char(A), ' ', novra.ora_to_char(B)), '')), ''), 'x'), "
+              "NULLIF(SUBSTR(UPPER(X), 0, 2), ''), NULLIF(LPAD(Y, 3, '0'), '') FROM T"}},
+        Case{"two-argument REPLACE removes", "SELECT REPLACE(X, '.') FROM T", {"SELECT NULLIF(REPLACE(X, '.', ''), '') FROM T"}},
         Case{"like stays case sensitive", "WHERE X LIKE 'A%'", {"WHERE X LIKE 'A%'"}},
         Case{"subquery in from gets a name", "SELECT COUNT(*) FROM (SELECT 1 FROM DUAL) JOIN (SELECT 2 FROM DUAL) X ON 1 = 1",
              {"SELECT COUNT(*) FROM (SELECT 1 FROM DUAL) ora_subquery_1 JOIN (SELECT 2 FROM DUAL) X ON 1 = 1"}},
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"SELECT NULLIF(CONCAT(novra.ora_to_char(A), ' - ', novra.ora_to_char(B)), '') FROM T"}},
         Case{"concat of text functions and parameters",
              "SELECT '(' || TO_CHAR(E.C, '09') || ') - ' || SUBSTR(E.R, 1, 2) || :P FROM T",
-             {"SELECT NULLIF(CONCAT('(', novra.ora_to_char(E.C, '09'), ') - ', SUBSTR(E.R, 1, 2), novra.ora_to_char(:P)), '') FROM T"}},
+             {"SELECT NULLIF(CONCAT('(', novra.ora_to_char(E.C, '09'), ') - ', NULLIF(SUBSTR(E.R, 1, 2), ''), novra.ora_to_char(:P)), '') FROM T"}},
         Case{"concat precedence", "SELECT A || B * C, A + B || C FROM T",
              {"SELECT NULLIF(CONCAT(novra.ora_to_char(A), novra.ora_to_char(B * C)), ''), "
               "NULLIF(CONCAT(novra.ora_to_char(A + B), novra.ora_to_char(C)), '') FROM T"}},

@@ -358,6 +358,17 @@ private:
             return joined(QStringLiteral("novra.to_number_nls"), false);
         if (up == QLatin1String("RAISE_APPLICATION_ERROR"))
             return joined(QStringLiteral("novra.raise_application_error"), false);
+        // Oracle has no empty text: what trims or cuts down to nothing is NULL.
+        static const QSet<QString> emptiable = {QStringLiteral("TRIM"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"),
+                                                QStringLiteral("SUBSTR"), QStringLiteral("REPLACE"), QStringLiteral("LPAD"),
+                                                QStringLiteral("RPAD")};
+        if (emptiable.contains(up) && !args.empty()) {
+            text = true;
+            QString call = joined(up, false);
+            if (up == QLatin1String("REPLACE") && args.size() == 2)   // Oracle's two-argument form removes
+                call.insert(call.size() - 1, QStringLiteral(", ''"));
+            return QStringLiteral("NULLIF(") + call + QStringLiteral(", '')");
+        }
         return {};
     }
 
