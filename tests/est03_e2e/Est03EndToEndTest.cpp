@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -482,6 +483,51 @@ TEST_P(Est03EndToEnd, MainQueryRowsGoToXlsx)
     }
     EXPECT_NEAR(kg, 280.0, 1e-9);
     EXPECT_EQ(boxes, 6);
+}
+
+// Two workstations on the plant server fill their IN-lists and print at the
+// same time: each report sees its own list only (the lists are temporary
+// tables of each session). Several rounds, so the runs overlap.
+TEST_P(Est03EndToEnd, TwoWorkstationsKeepTheirOwnInLists)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "sessions of their own exist on the server only";
+    const auto start = [&](const QString &sif, const QString &pdf) {
+        const QString db = database();   // first: it puts the login's password in the environment
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(NOVRA_HOST_PATH),
+                 {"--db", db, "--batch", "est03", "--set", "cmbQuebra=0", "--set", "rgTipoRelatorio=0", "--set",
+                  QStringLiteral("MemoSIF=") + sif, "--click", "B_Imprime", "--pdf", pdf});
+        return p;
+    };
+    const auto boxes = [](const QString &pdf) {
+        Printed printed;
+        QString text, error;
+        if (QFileInfo(pdf).size() > 0 && est024_e2e::pdfToText(pdf, text, error))
+            printed.lines = text.split(QLatin1Char('\n'));
+        QStringList all;
+        for (const ListBlock &b : labelLists(printed))
+            for (const auto &list : b.lists)
+                all << list.second;
+        all.sort();
+        return all;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString mine = dir_->filePath(QStringLiteral("sif100-%1.pdf").arg(round));
+        const QString other = dir_->filePath(QStringLiteral("sif999-%1.pdf").arg(round));
+        auto a = start(QStringLiteral("100"), mine);
+        auto b = start(QStringLiteral("999"), other);
+        ASSERT_TRUE(a->waitForFinished(120000));
+        ASSERT_TRUE(b->waitForFinished(120000));
+        EXPECT_EQ(a->exitCode(), 0) << a->readAllStandardError().constData();
+        EXPECT_EQ(boxes(mine), (QStringList{"5001", "5002", "5003", "5004", "5005", "5006"}));
+        EXPECT_TRUE(boxes(other).isEmpty()) << qPrintable(boxes(other).join(QLatin1Char(' ')));
+    }
 }
 
 // Where two printed texts part, for a readable failure.
