@@ -65,6 +65,21 @@ void HostSession::openServer(const SessionOptions &options)
         close();
         throw std::runtime_error(text);
     }
+    // A server without orafce, or a database that holds no plant, would
+    // fail every statement later with a less telling text.
+    PGresult *check = PQexec(server_, "SELECT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'orafce'), "
+                                      "to_regprocedure('novra.iniciar_sessao()') IS NOT NULL");
+    const bool answered = PQresultStatus(check) == PGRES_TUPLES_OK && PQntuples(check) == 1;
+    const bool orafce = answered && PQgetvalue(check, 0, 0)[0] == 't';
+    const bool plant = answered && PQgetvalue(check, 0, 1)[0] == 't';
+    const std::string text = answered ? std::string() : serverText(server_, check);
+    PQclear(check);
+    if (!answered || !orafce || !plant) {
+        close();
+        throw std::runtime_error(!answered ? text
+                                 : !orafce ? "o servidor não tem a extensão orafce neste banco; crie a planta com plantdb_tool server-create"
+                                           : "o banco não contém uma planta; crie-a com plantdb_tool server-create");
+    }
     // What the ERP does on its own connection after logging in.
     exec(QStringLiteral("SELECT novra.iniciar_sessao()"));
     exec(QStringLiteral("SELECT novra.set_nls_parameters()"));

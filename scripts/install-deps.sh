@@ -5,7 +5,8 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev sqlite3 libpq-dev
+  libsqlite3-dev sqlite3
+  postgresql-15 postgresql-15-orafce libpq-dev
   libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core

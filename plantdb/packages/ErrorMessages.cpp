@@ -6,12 +6,9 @@ namespace novra::plantdb {
 
 namespace {
 
-struct Rule {
-    const char *pattern;   // searched anywhere, case-insensitive
-    const char *wording;   // %1 = first capture
-};
+using Rule = ErrorRule;
 
-// Oracle's own numbers first, then SQLite's texts.
+// Oracle's own numbers first, then PostgreSQL's and SQLite's texts.
 const Rule kRules[] = {
     {R"(ORA-00001:[^(]*\(([^)]+)\))", "Registro duplicado: já existe um registro com a mesma chave (restrição %1)."},
     {R"(ORA-00001)", "Registro duplicado: já existe um registro com a mesma chave."},
@@ -35,6 +32,31 @@ const Rule kRules[] = {
     {R"(ORA-018(?:30|4[0-9]|5[0-9]))", "Data ou hora inválida."},
     {R"(ORA-01979)", "Senha ausente ou inválida para a função do banco de dados."},
     {R"(ORA-01919)", "Função do banco de dados inexistente."},
+    {R"re(duplicate key value violates unique constraint "([^"]+)")re",
+     "Registro duplicado: já existe um registro com a mesma chave (restrição %1)."},
+    {R"re(null value in column "([^"]+)")re", "Campo obrigatório não informado: %1."},
+    {R"(violates foreign key constraint)",
+     "Operação não permitida: o registro relacionado não existe ou ainda há registros que dependem dele."},
+    {R"re(violates check constraint "([^"]+)")re", "Valor não permitido pela regra %1."},
+    {R"re(relation "([^"]+)" does not exist)re", "Tabela ou visão inexistente: %1."},
+    {R"(permission denied for)", "Tabela ou visão inexistente, ou sem permissão de acesso."},
+    {R"re(column "?([^"\s]+)"? does not exist)re", "Coluna inexistente: %1."},
+    {R"(function (\S+) does not exist)", "Função ou procedimento inexistente no banco de dados: %1."},
+    {R"re(syntax error at or near "([^"]*)")re", "Erro de sintaxe no comando SQL, próximo de \"%1\"."},
+    {R"(password authentication failed)", "Usuário ou senha inválidos: acesso ao banco de dados negado."},
+    {R"(server closed the connection|terminating connection|no connection to the server|connection to server .* failed)",
+     "A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente."},
+    {R"(could not obtain lock|lock timeout)",
+     "O registro está bloqueado por outro usuário. Tente novamente em alguns instantes."},
+    {R"(deadlock detected)", "Conflito de bloqueio entre sessões do banco de dados. Repita a operação."},
+    {R"(invalid input syntax for type (?:numeric|integer|bigint|smallint|double precision))", "Número inválido."},
+    {R"(numeric field overflow|out of range for type (?:integer|bigint|smallint))",
+     "Valor numérico maior que o permitido para o campo."},
+    {R"(value too long for type)", "Valor grande demais para o campo."},
+    {R"(date/time field value out of range|invalid input syntax for type (?:date|timestamp))",
+     "Data ou hora inválida."},
+    {R"(canceling statement due to (?:statement timeout|user request))",
+     "A operação foi interrompida antes de terminar."},
     {R"(UNIQUE constraint failed:\s*(\S+))", "Registro duplicado: já existe um registro com o mesmo valor em %1."},
     {R"(PRIMARY KEY must be unique|is not unique)", "Registro duplicado: já existe um registro com a mesma chave."},
     {R"(NOT NULL constraint failed:\s*(\S+))", "Campo obrigatório não informado: %1."},
@@ -60,6 +82,8 @@ const Rule kRules[] = {
 };
 
 } // namespace
+
+std::span<const ErrorRule> errorRules() { return kRules; }
 
 QString mensagemErro(const QString &message)
 {

@@ -1,16 +1,25 @@
 // plantdb_tool: creates a demo plant database or tells what one holds.
 //   plantdb_tool create <file> [--labels N] [--stock-labels N] [--seed S]
 //   plantdb_tool summary <file>
+//   plantdb_tool server-create <conninfo> [--labels N] [--stock-labels N] [--seed S] [--password-file FILE]
 #include "plantdb/PlantDb.h"
+#include "plantdb/server/PlantServer.h"
 #include "platform/io/TerminationCleanup.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,7 +30,12 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: plantdb_tool create <file> [--labels N] [--stock-labels N] [--seed S]\n"
-                 "       plantdb_tool summary <file>\n");
+                 "       plantdb_tool summary <file>\n"
+                 "       plantdb_tool server-create <conninfo> [--labels N] [--stock-labels N] [--seed S]\n"
+                 "                                  [--password-file FILE]\n"
+                 "  server-create builds the same demo plant in an empty PostgreSQL database (connect as a\n"
+                 "  superuser). The logins of the plant users get the role password: NOVRA_ROLE_PASSWORD, or\n"
+                 "  a random one written to --password-file (readable by its owner only).\n");
     return 2;
 }
 
@@ -121,6 +135,68 @@ void summary(sqlite3 *db)
     }
 }
 
+void writeOwnerOnly(const QString &path, const QByteArray &content)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ok = ok && ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
+    ok = (fd < 0 || ::close(fd) == 0) && ok;
+    if (!ok)
+        throw std::runtime_error("cannot write the password file " + path.toStdString());
+}
+
+// The demo plant is generated into a temporary SQLite file with the same
+// generator, then copied to the server.
+int serverCreate(const QString &conninfo, const novra::plantdb::DemoOptions &options, const QString &passwordFile)
+{
+    namespace server = novra::plantdb::server;
+    if (passwordFile.isEmpty() && qEnvironmentVariableIsEmpty("NOVRA_ROLE_PASSWORD")) {
+        std::fprintf(stderr, "plantdb_tool: give --password-file or set NOVRA_ROLE_PASSWORD, or nobody will know "
+                             "the logins' password\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    const QString file = dir.filePath(QStringLiteral("plant.db"));
+    QElapsedTimer step;
+    step.start();
+    auto report = [&step](const char *what) {
+        std::printf("%-24s %8.1f s\n", what, double(step.restart()) / 1000.0);
+        std::fflush(stdout);
+    };
+    // A server that cannot be reached is told before minutes of generating.
+    PGconn *conn = server::connect(conninfo);
+    sqlite3 *db = nullptr;
+    try {
+        db = novra::plantdb::openPlant(file, true, options);
+        report("demo data (SQLite)");
+        QFile roleFile(file + QStringLiteral(".role"));
+        if (!roleFile.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the demo plant has no role password file");
+        const QString password = QString::fromUtf8(roleFile.readAll()).trimmed();
+        server::createSchema(conn);
+        report("schema");
+        server::copyPlant(db, conn);
+        report("data copy and analyze");
+        const QStringList logins = server::createLogins(conn, password);
+        report("logins");
+        if (!passwordFile.isEmpty())
+            writeOwnerOnly(passwordFile, password.toUtf8() + '\n');
+        std::printf("created the plant (%d labels requested, %d in stock, seed %u); logins %s%s%s\n", options.labels,
+                    options.stockLabels, options.seed, logins.join(QStringLiteral(", ")).toUtf8().constData(),
+                    passwordFile.isEmpty() ? "" : "; password in ", passwordFile.toLocal8Bit().constData());
+    } catch (...) {
+        PQfinish(conn);
+        sqlite3_close(db);
+        throw;
+    }
+    PQfinish(conn);
+    sqlite3_close(db);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,7 +209,9 @@ int main(int argc, char **argv)
     const QString command = args[0];
     const QString file = args[1];
     try {
-        if (command == QLatin1String("create")) {
+        if (command == QLatin1String("create") || command == QLatin1String("server-create")) {
+            const bool onServer = command == QLatin1String("server-create");
+            QString passwordFile;
             novra::plantdb::DemoOptions options;
             for (int i = 2; i < args.size(); ++i) {
                 bool ok = false;
@@ -143,9 +221,13 @@ int main(int argc, char **argv)
                     options.stockLabels = args[++i].toInt(&ok);
                 else if (args[i] == QLatin1String("--seed") && i + 1 < args.size())
                     options.seed = args[++i].toUInt(&ok);
+                else if (onServer && args[i] == QLatin1String("--password-file") && i + 1 < args.size())
+                    passwordFile = args[++i], ok = !passwordFile.isEmpty();
                 if (!ok || options.labels < 1 || options.stockLabels < 0)
                     return usage();
             }
+            if (onServer)
+                return serverCreate(file, options, passwordFile);
             if (QFileInfo::exists(file)) {
                 std::fprintf(stderr, "plantdb_tool: %s already exists; not overwriting it\n", file.toLocal8Bit().constData());
                 return 1;

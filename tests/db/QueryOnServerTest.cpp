@@ -1,7 +1,8 @@
 // The dataset layer on a PostgreSQL server: the same behaviour as on the
 // embedded database (typed fields, binding, all-or-nothing changes, the
 // server's own error texts), and faults that only a server has.
-#include "PgScratchDatabase.h"
+#include "PgTestDatabase.h"
+#include "plantdb/server/PlantServer.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/FormatSettings.h"
@@ -16,7 +17,21 @@
 #include <memory>
 
 using namespace novra::db;
-using novra::testing::PgScratchDatabase;
+using novra_test::PgTestDatabase;
+
+namespace {
+
+void exec(PGconn *conn, const std::string &sql)
+{
+    novra::plantdb::server::exec(conn, QString::fromStdString(sql));
+}
+
+PGconn *connectTo(const QString &conninfo)
+{
+    return novra::plantdb::server::connect(conninfo);
+}
+
+} // namespace
 
 namespace {
 
@@ -24,10 +39,9 @@ class QueryOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PgScratchDatabase::available())
-            GTEST_SKIP() << "no test server (NOVRA_PG_HOST unset)";
-        scratch_ = std::make_unique<PgScratchDatabase>();
-        host_ = scratch_->connectAsAdmin();
+        NOVRA_REQUIRE_PG_SERVER();
+        scratch_ = std::make_unique<PgTestDatabase>();
+        host_ = connectTo(scratch_->conninfo());
         exec("CREATE TABLE t (id integer PRIMARY KEY, nome varchar(20), qtd numeric(12,3), codigo numeric(5),"
              " data timestamp(0))");
         exec("INSERT INTO t VALUES (1, 'um', 1.5, 10, '2023-03-15 06:00:00'), (2, 'dois', 2, 20, NULL),"
@@ -42,7 +56,7 @@ protected:
             PQfinish(host_);
         scratch_.reset();
     }
-    void exec(const char *sql) { PgScratchDatabase::exec(host_, sql); }
+    void exec(const char *sql) { ::exec(host_, sql); }
     int count(const char *table)
     {
         Query q;
@@ -60,7 +74,7 @@ protected:
         return QStringLiteral("<no error>");
     }
 
-    std::unique_ptr<PgScratchDatabase> scratch_;
+    std::unique_ptr<PgTestDatabase> scratch_;
     PGconn *host_ = nullptr;
     std::unique_ptr<Database> db_;
 };
@@ -157,9 +171,7 @@ TEST_F(QueryOnServer, FaultsReachTheCallerAndTheConnectionRecovers)
 
     // A connection the server drops fails every statement with a message,
     // and never crashes; a new connection works.
-    PGconn *admin = scratch_->connectAsAdmin();
-    PgScratchDatabase::exec(admin, "SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(host_)) + ")");
-    PQfinish(admin);
+    ::exec(scratch_->admin(), "SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(host_)) + ")");
     Query q;
     q.setSqlText(QStringLiteral("SELECT 1 AS x"));
     const QString lost = errorOf([&] { q.open(); });
@@ -169,30 +181,32 @@ TEST_F(QueryOnServer, FaultsReachTheCallerAndTheConnectionRecovers)
 
     db_->detach();
     PQfinish(host_);
-    host_ = scratch_->connectAsAdmin();
+    host_ = connectTo(scratch_->conninfo());
     db_->attachServer(host_);
     EXPECT_EQ(count("t"), 3);
 }
 
 TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)
 {
-    if (!PgScratchDatabase::available())
-        GTEST_SKIP() << "no test server (NOVRA_PG_HOST unset)";
-    PgScratchDatabase scratch;
+    NOVRA_REQUIRE_PG_SERVER();
+    PgTestDatabase scratch;
     // Roles belong to the whole server: one of this test's own.
     const QString role = scratch.name() + QStringLiteral("_op");
-    PGconn *admin = scratch.connectAsAdmin();
-    PgScratchDatabase::exec(admin, "CREATE ROLE " + role.toStdString() + " LOGIN PASSWORD 'certa'");
-    PgScratchDatabase::exec(admin, "CREATE TABLE marca (x integer)");
-    PgScratchDatabase::exec(admin, "GRANT SELECT ON marca TO " + role.toStdString());
+    PGconn *admin = scratch.admin();
+    exec(admin, "CREATE ROLE " + role.toStdString() + " LOGIN PASSWORD 'certa'");
+    exec(admin, "CREATE TABLE marca (x integer)");
+    exec(admin, "GRANT SELECT ON marca TO " + role.toStdString());
     struct DropRole {
         PGconn *admin;
         std::string role;
         ~DropRole()
         {
-            PgScratchDatabase::exec(admin, "DROP OWNED BY " + role, false);
-            PgScratchDatabase::exec(admin, "DROP ROLE IF EXISTS " + role, false);
-            PQfinish(admin);
+            try {
+                exec(admin, "DROP OWNED BY " + role);
+                exec(admin, "DROP ROLE IF EXISTS " + role);
+            } catch (const std::exception &) {
+                // a role left behind only costs a name on a throwaway server
+            }
         }
     } dropRole{admin, role.toStdString()};
 

@@ -3,6 +3,7 @@
 // for a showcase of one case per kind (plantdb/demo/DemoShowcase.cpp); the
 // expected figures below are worked out by hand from that code.
 #include "ReportText.h"
+#include "PlantBackends.h"
 #include "plantdb/PlantDb.h"
 
 #include <QDate>
@@ -242,7 +243,7 @@ struct HostRun {
     bool pdf = false;
 };
 
-class Est024EndToEnd : public ::testing::Test {
+class Est024EndToEnd : public ::testing::TestWithParam<novra_test::Backend> {
 protected:
     static void SetUpTestSuite()
     {
@@ -253,7 +254,19 @@ protected:
         sqlite3 *db = novra::plantdb::openPlant(plant_, true, {400, 20261216});
         sqlite3_close(db);
     }
-    static void TearDownTestSuite() { dir_.reset(); }
+    static void TearDownTestSuite()
+    {
+        twins_.clear();
+        dir_.reset();
+    }
+    // The same cases on the embedded plant and on its twin on the test server.
+    void SetUp() override
+    {
+        backend_ = GetParam();
+        NOVRA_SKIP_WITHOUT_SERVER(backend_);
+    }
+    QString database() const { return twins_.databaseFor(backend_, plant_); }
+    novra_test::Backend backend_ = novra_test::Backend::Embedded;
 
     // Runs the host on the plant with the showcase's dates, overridden or
     // completed by `extra` ("name=value"), on a workstation of the given
@@ -268,7 +281,7 @@ protected:
             sets << e;
         }
         const QString pdf = dir_->filePath(QStringLiteral("run%1.pdf").arg(++runs_));
-        QStringList args = {"--db", plant_, "--batch", "est024"};
+        QStringList args = {"--db", database(), "--batch", "est024"};
         for (const QString &s : sets)
             args << "--set" << s;
         args << "--click" << "B_Imprime" << "--pdf" << pdf;
@@ -302,11 +315,13 @@ protected:
 
     static std::unique_ptr<QTemporaryDir> dir_;
     static QString plant_;
+    static novra_test::PlantTwins twins_;
     static int runs_;
 };
 
 std::unique_ptr<QTemporaryDir> Est024EndToEnd::dir_;
 QString Est024EndToEnd::plant_;
+novra_test::PlantTwins Est024EndToEnd::twins_;
 int Est024EndToEnd::runs_ = 0;
 
 const DateRows *groupOf(int empresa, const char *date)
@@ -330,7 +345,7 @@ std::vector<const DateRows *> groupsOf(int empresa)
 
 // Company split on over both showcase dates: every date group of every
 // company with its traceability code, the summary, and the receptions.
-TEST_F(Est024EndToEnd, SplitByCompanyPrintsEveryDateGroupTheSummaryAndTheReceptions)
+TEST_P(Est024EndToEnd, SplitByCompanyPrintsEveryDateGroupTheSummaryAndTheReceptions)
 {
     const HostRun r = run({"chkSIF=1"});
     expectPrinted(r);
@@ -370,7 +385,7 @@ TEST_F(Est024EndToEnd, SplitByCompanyPrintsEveryDateGroupTheSummaryAndTheRecepti
 
 // Split off: no traceability, companies merged per date, receptions of
 // every company per date and in the summary.
-TEST_F(Est024EndToEnd, WithoutSplitMergesCompaniesAndListsEveryReception)
+TEST_P(Est024EndToEnd, WithoutSplitMergesCompaniesAndListsEveryReception)
 {
     const HostRun r = run({"chkSIF=0"});
     expectPrinted(r);
@@ -398,7 +413,7 @@ TEST_F(Est024EndToEnd, WithoutSplitMergesCompaniesAndListsEveryReception)
 // One day: date groups only, no summary. With the split on, the two
 // companies of 24/11 print as two date groups, each with its own
 // traceability code and the receptions of its own company.
-TEST_F(Est024EndToEnd, OneDayRangePrintsNoSummary)
+TEST_P(Est024EndToEnd, OneDayRangePrintsNoSummary)
 {
     struct Case {
         const char *chkSIF;
@@ -436,7 +451,7 @@ TEST_F(Est024EndToEnd, OneDayRangePrintsNoSummary)
 }
 
 // A chosen line restricts the report to that line's company and names it in the heading.
-TEST_F(Est024EndToEnd, ProductionLineFilter)
+TEST_P(Est024EndToEnd, ProductionLineFilter)
 {
     struct Case {
         const char *line;
@@ -464,7 +479,7 @@ TEST_F(Est024EndToEnd, ProductionLineFilter)
 }
 
 // Each refused filter ends the run with its message and no report.
-TEST_F(Est024EndToEnd, ValidationMessagesEndTheRun)
+TEST_P(Est024EndToEnd, ValidationMessagesEndTheRun)
 {
     struct Case {
         const char *set;
@@ -488,7 +503,7 @@ TEST_F(Est024EndToEnd, ValidationMessagesEndTheRun)
 
 // A cleared consumption base date is not refused: the run uses the server's
 // date and the heading says so.
-TEST_F(Est024EndToEnd, EmptyConsumptionBaseDateUsesTheServerDate)
+TEST_P(Est024EndToEnd, EmptyConsumptionBaseDateUsesTheServerDate)
 {
     const QDate before = QDate::currentDate();
     const HostRun r = run({"edtDataFinal=24/11/2026", "edtDataBaseConsumo="});
@@ -502,7 +517,7 @@ TEST_F(Est024EndToEnd, EmptyConsumptionBaseDateUsesTheServerDate)
 }
 
 // The numbers print with the workstation's separators; dates stay dd/mm/yyyy.
-TEST_F(Est024EndToEnd, NumbersFollowTheWorkstationsLocale)
+TEST_P(Est024EndToEnd, NumbersFollowTheWorkstationsLocale)
 {
     struct Case {
         const char *locale;
@@ -524,7 +539,7 @@ TEST_F(Est024EndToEnd, NumbersFollowTheWorkstationsLocale)
 
 // Filters that match nothing: the heading and the user still print (from
 // the form), and the page says that nothing matched.
-TEST_F(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
+TEST_P(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
 {
     auto userOf = [](const ParsedReport &rep) {
         for (const QString &l : rep.lines) {
@@ -553,3 +568,42 @@ TEST_F(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
     for (const Section &s : rep.sections)
         EXPECT_EQ(s.title, QStringLiteral("Resumo")) << "no date group";
 }
+
+// Where two printed texts part, for a readable failure.
+std::string firstDifference(const QString &a, const QString &b)
+{
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
+        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
+    }
+    return "the same";
+}
+
+// The printed text is the same on the plant server as on the embedded plant,
+// but for the instant of printing.
+TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "compared once, from the server's run";
+    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
+        backend_ = on;
+        const HostRun r = run(sets);
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.stderrText);
+        return r.report.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+    };
+    const QStringList cases[] = {{"chkSIF=1"}, {}, {"edtDataBaseConsumo="}};
+    for (const QStringList &sets : cases) {
+        SCOPED_TRACE(qPrintable(sets.join(QLatin1Char(' '))));
+        const QString embedded = printed(novra_test::Backend::Embedded, sets);
+        EXPECT_FALSE(embedded.trimmed().isEmpty());
+        const QString server = printed(novra_test::Backend::Server, sets);
+        EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Est024EndToEnd, ::testing::Values(novra_test::Backend::Embedded, novra_test::Backend::Server),
+                         novra_test::backendName);

@@ -14,10 +14,12 @@
 // every label is of warehouse 11 (the default of company 1) and SIF 100.
 #include "XlsxReader.h"
 #include "tests/est024_e2e/ReportText.h"
+#include "PlantBackends.h"
 #include "plantdb/PlantDb.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -135,7 +137,7 @@ void expectNear(const Figures &actual, const Figures &expected, const QString &w
         EXPECT_NEAR(actual[i], expected[i], 1e-6) << qPrintable(where) << " figure " << i;
 }
 
-class Est03EndToEnd : public ::testing::Test {
+class Est03EndToEnd : public ::testing::TestWithParam<novra_test::Backend> {
 protected:
     static void SetUpTestSuite()
     {
@@ -177,13 +179,25 @@ protected:
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
-    static void TearDownTestSuite() { dir_.reset(); }
+    static void TearDownTestSuite()
+    {
+        twins_.clear();
+        dir_.reset();
+    }
+    // The same cases on the embedded plant and on its twin on the test server.
+    void SetUp() override
+    {
+        backend_ = GetParam();
+        NOVRA_SKIP_WITHOUT_SERVER(backend_);
+    }
+    QString database() const { return twins_.databaseFor(backend_, plant_); }
+    novra_test::Backend backend_ = novra_test::Backend::Embedded;
 
     // Runs the host on the plant with the panel values given ("name=value").
     Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"), const QStringList &extra = {})
     {
         const QString pdf = dir_->filePath(QStringLiteral("run%1.pdf").arg(++runs_));
-        QStringList args = {"--db", plant_, "--batch", "est03"};
+        QStringList args = {"--db", database(), "--batch", "est03"};
         for (const QString &s : sets)
             args << "--set" << s;
         args << "--click" << button << "--pdf" << pdf << extra;
@@ -207,11 +221,13 @@ protected:
 
     static std::unique_ptr<QTemporaryDir> dir_;
     static QString plant_;
+    static novra_test::PlantTwins twins_;
     static int runs_;
 };
 
 std::unique_ptr<QTemporaryDir> Est03EndToEnd::dir_;
 QString Est03EndToEnd::plant_;
+novra_test::PlantTwins Est03EndToEnd::twins_;
 int Est03EndToEnd::runs_ = 0;
 
 // Per product: not addressed (boxes, kg, pieces), addressed, total, average.
@@ -222,7 +238,7 @@ const std::map<QString, Figures> kLinha = {
 };
 
 // Synthetic by line: figures per product, the line sums, the report total.
-TEST_F(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
+TEST_P(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
 {
     const Printed p = run({"cmbQuebra=0"});
     expectPrinted(p);
@@ -241,7 +257,7 @@ TEST_F(Est03EndToEnd, SyntheticByLinePrintsFiguresGroupSumsAndTotal)
 
 // The blocked-production choice filters the labels and echoes itself in the
 // header (the default warehouse of the session's company stays chosen).
-TEST_F(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
+TEST_P(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
 {
     struct Case {
         const char *item;
@@ -265,7 +281,7 @@ TEST_F(Est03EndToEnd, BlockedProductionChoiceFiltersAndIsEchoed)
 // Analytic by line: one list per product titled "Etiquetas" with all its
 // labels; with "Agrupar Etiquetas Endereçadas" the labels outside chambers
 // under "Não Endereçadas" and the others under "Endereçadas".
-TEST_F(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
+TEST_P(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
 {
     using Lists = std::vector<std::pair<QString, QStringList>>;
     const std::map<QString, Lists> together = {
@@ -302,7 +318,7 @@ TEST_F(Est03EndToEnd, AnalyticListsSplitByAddressingWhenAsked)
 
 // By chamber: one list only, whatever the addressing option; each chamber's
 // rows list that chamber's labels.
-TEST_F(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
+TEST_P(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
 {
     const Printed p = run({"cmbQuebra=5", "rgTipoRelatorio=0", "chkAgruparEnderecadas=1"});
     expectPrinted(p);
@@ -332,7 +348,7 @@ TEST_F(Est03EndToEnd, ChamberGroupingPrintsOneListOnly)
 
 // Product layout: per product and production date, the product totals and
 // the report total; the title and the columns follow the grouping.
-TEST_F(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
+TEST_P(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
 {
     struct Case {
         const char *quebra;
@@ -363,7 +379,7 @@ TEST_F(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
 // The filter summary of the page header: the values of the panel with their
 // descriptions, "Estoque em:" hidden by a production period or a data base,
 // the mix only when on.
-TEST_F(Est03EndToEnd, FilterSummaryFollowsThePanel)
+TEST_P(Est03EndToEnd, FilterSummaryFollowsThePanel)
 {
     {
         const Printed p = run({"cmbQuebra=0", "edCamara=101", "MemoSIF=100\\n200", "edtEspecieMovimento=PRD"});
@@ -406,7 +422,7 @@ TEST_F(Est03EndToEnd, FilterSummaryFollowsThePanel)
 
 // Chamber and address, synthetic: the statement's own sums per chamber and
 // in total; no data gives its information message and no file.
-TEST_F(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
+TEST_P(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
 {
     const Printed p = run({"cmbQuebra=14"});
     expectPrinted(p);
@@ -427,7 +443,7 @@ TEST_F(Est03EndToEnd, ChamberAddressSyntheticAndNoData)
 
 // The driver's messages reach the batch's caller in their order, and a run
 // with any message is not taken as printed.
-TEST_F(Est03EndToEnd, MessagesReachTheCallerInOrder)
+TEST_P(Est03EndToEnd, MessagesReachTheCallerInOrder)
 {
     const Printed bad = run({"cmbQuebra=0", "MemoSIF=x\\n100\\ny"});
     EXPECT_EQ(bad.exitCode, 3);
@@ -447,7 +463,7 @@ TEST_F(Est03EndToEnd, MessagesReachTheCallerInOrder)
 
 // --xlsx writes the rows the report prints: one per line and product of
 // grouping 0, with the same figures.
-TEST_F(Est03EndToEnd, MainQueryRowsGoToXlsx)
+TEST_P(Est03EndToEnd, MainQueryRowsGoToXlsx)
 {
     const QString xlsx = dir_->filePath(QStringLiteral("estoque por linha.xlsx"));
     expectPrinted(run({"cmbQuebra=0"}, QStringLiteral("B_Imprime"), {"--xlsx", xlsx}));
@@ -468,3 +484,102 @@ TEST_F(Est03EndToEnd, MainQueryRowsGoToXlsx)
     EXPECT_NEAR(kg, 280.0, 1e-9);
     EXPECT_EQ(boxes, 6);
 }
+
+// Two workstations on the plant server fill their IN-lists and print at the
+// same time: each report sees its own list only (the lists are temporary
+// tables of each session). Several rounds, so the runs overlap.
+TEST_P(Est03EndToEnd, TwoWorkstationsKeepTheirOwnInLists)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "sessions of their own exist on the server only";
+    const auto start = [&](const QString &sif, const QString &pdf) {
+        const QString db = database();   // first: it puts the login's password in the environment
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(NOVRA_HOST_PATH),
+                 {"--db", db, "--batch", "est03", "--set", "cmbQuebra=0", "--set", "rgTipoRelatorio=0", "--set",
+                  QStringLiteral("MemoSIF=") + sif, "--click", "B_Imprime", "--pdf", pdf});
+        return p;
+    };
+    const auto boxes = [](const QString &pdf) {
+        Printed printed;
+        QString text, error;
+        if (QFileInfo(pdf).size() > 0 && est024_e2e::pdfToText(pdf, text, error))
+            printed.lines = text.split(QLatin1Char('\n'));
+        QStringList all;
+        for (const ListBlock &b : labelLists(printed))
+            for (const auto &list : b.lists)
+                all << list.second;
+        all.sort();
+        return all;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString mine = dir_->filePath(QStringLiteral("sif100-%1.pdf").arg(round));
+        const QString other = dir_->filePath(QStringLiteral("sif999-%1.pdf").arg(round));
+        auto a = start(QStringLiteral("100"), mine);
+        auto b = start(QStringLiteral("999"), other);
+        ASSERT_TRUE(a->waitForFinished(120000));
+        ASSERT_TRUE(b->waitForFinished(120000));
+        EXPECT_EQ(a->exitCode(), 0) << a->readAllStandardError().constData();
+        EXPECT_EQ(boxes(mine), (QStringList{"5001", "5002", "5003", "5004", "5005", "5006"}));
+        EXPECT_TRUE(boxes(other).isEmpty()) << qPrintable(boxes(other).join(QLatin1Char(' ')));
+    }
+}
+
+// Where two printed texts part, for a readable failure.
+std::string firstDifference(const QString &a, const QString &b)
+{
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
+        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
+    }
+    return "the same";
+}
+
+// The printed text of every grouping, both report types, is the same on the
+// plant server as on the embedded plant, but for the instant of printing.
+TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
+{
+    if (GetParam() != novra_test::Backend::Server)
+        GTEST_SKIP() << "compared once, from the server's run";
+    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
+        backend_ = on;
+        const Printed p = run(sets);
+        EXPECT_EQ(p.exitCode, 0) << qPrintable(p.stderrText);
+        return p.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+    };
+    // Labels of one production day may list in any order (the lists sort by
+    // day only, on Oracle too): analytic reports compare their words.
+    const auto words = [](const QString &text) {
+        QStringList w = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        w.sort();
+        return w.join(QLatin1Char(' '));
+    };
+    for (int g = 0; g <= 15; ++g) {
+        for (const bool analytic : {false, true}) {
+            QStringList sets = {QStringLiteral("cmbQuebra=%1").arg(g),
+                                QStringLiteral("rgTipoRelatorio=%1").arg(analytic ? 0 : 1)};
+            if (g == 11)   // slaughter classification takes carcasses only
+                sets << "chkDesossa=0" << "chkMiudos=0" << "chkSubProduto=0";
+            SCOPED_TRACE(qPrintable(sets.join(QLatin1Char(' '))));
+            const QString embedded = printed(novra_test::Backend::Embedded, sets);
+            const QString server = printed(novra_test::Backend::Server, sets);
+            EXPECT_FALSE(embedded.trimmed().isEmpty());
+            if (analytic)
+                EXPECT_TRUE(words(server) == words(embedded)) << firstDifference(server, embedded);
+            else
+                EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Est03EndToEnd, ::testing::Values(novra_test::Backend::Embedded, novra_test::Backend::Server),
+                         novra_test::backendName);

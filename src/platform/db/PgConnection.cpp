@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "FormatSettings.h"
+#include "PostgresTranslator.h"
 #include "Query.h"
 #include "SqlParams.h"
 #include "SqlTokenizer.h"
@@ -66,8 +67,9 @@ bool isOk(const PGresult *res)
 
 QByteArray numberText(double v)
 {
-    // Shortest text that reads back as the same double.
-    return QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
+    // Shortest text that reads back as the same double, without an exponent
+    // (an integer place takes "1000000", not "1e+06").
+    return QByteArray::number(v, 'f', QLocale::FloatingPointShortest);
 }
 
 // Oracle has no empty text: '' reads as NULL everywhere.
@@ -275,7 +277,8 @@ pg_conn *PgConnection::connect(const QString &conninfo, const QString &user, con
 
 QStringList PgConnection::translate(const QString &oracleSql)
 {
-    return {oracleSql};
+    PostgresTranslator tr([this](const QString &name) { return hasFunction(name); });
+    return tr.translate(oracleSql);
 }
 
 void PgConnection::exec(const char *sql)
@@ -352,21 +355,15 @@ void PgConnection::runOne(const QString &statement, const std::vector<Param> &pa
 void PgConnection::runPiece(const QString &statement, const std::vector<Param> &params,
                             const DeclaredTypes &declared, bool keep, ResultSet &out)
 {
-    // ":NAME" -> "$n" (one number per distinct name), "::" -> ":".
+    // Each ":NAME" -> its own "$n" with the name's value, so the server types
+    // every occurrence where it stands (a name may be a number in one place
+    // and text in another, as Oracle allows); "::" -> ":".
     QString sql;
     QStringList names;
     for (const Token &t : tokenizeSql(statement)) {
         if (t.kind == TokenKind::Param) {
-            const QString name = t.text.mid(1);
-            int index = -1;
-            for (int i = 0; i < names.size() && index < 0; ++i)
-                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index < 0) {
-                names << name;
-                index = int(names.size()) - 1;
-            }
-            sql += QLatin1Char('$') + QString::number(index + 1);
+            names << t.text.mid(1);
+            sql += QLatin1Char('$') + QString::number(names.size());
         } else if (t.kind == TokenKind::DoubleColon) {
             sql += QLatin1Char(':');
         } else {
@@ -396,23 +393,49 @@ void PgConnection::runPiece(const QString &statement, const std::vector<Param> &
 
     const QByteArray utf8 = sql.toUtf8();
     Result prepared(PQprepare(conn_, "", utf8.constData(), n, types.data()));
-    if (!isOk(prepared.r))
-        throwPgError(conn_, prepared.r);
+    bool untypedText = false;
+    if (!isOk(prepared.r)) {
+        // Oracle converts a number or a date to the type its place asks for
+        // (a DECODE whose other results are text, say); the server refuses to
+        // mix them. Without types the server picks each place's type, and the
+        // values are written for it.
+        const char *state = PQresultErrorField(prepared.r, PG_DIAG_SQLSTATE);
+        const QByteArray code = state ? QByteArray(state) : QByteArray();
+        const bool typing = code == "42804" || code == "42P08" || code == "42725" || code == "42883";
+        bool typed = false;
+        for (const Bound &b : bound)
+            typed = typed || (b.type != 0 && !b.binary);
+        if (!typing || !typed)
+            throwPgError(conn_, prepared.r);
+        for (int i = 0; i < n; ++i)
+            if (!bound[size_t(i)].binary)
+                types[size_t(i)] = 0;
+        Result untyped(PQprepare(conn_, "", utf8.constData(), n, types.data()));
+        if (!isOk(untyped.r))
+            throwPgError(conn_, prepared.r);   // the first complaint says more
+        untypedText = true;
+    }
 
     // Text where the server wants a number or a date converts as Oracle's
     // implicit conversion does: with the session's formats, not the server's.
-    bool untypedText = false;
-    for (const Bound &b : bound)
-        untypedText = untypedText || (b.type == 0 && !b.null);
+    for (int i = 0; i < n; ++i)
+        untypedText = untypedText || (types[size_t(i)] == 0 && !bound[size_t(i)].null);
     if (untypedText) {
         Result described(PQdescribePrepared(conn_, ""));
         if (!isOk(described.r))
             throwPgError(conn_, described.r);
         for (int i = 0; i < n; ++i) {
             Bound &b = bound[size_t(i)];
-            if (b.type != 0 || b.null)
+            if (types[size_t(i)] != 0 || b.null)
                 continue;
             const Oid inferred = baseTypeOid(PQparamtype(described.r, i));
+            if (b.type != 0) {
+                // A number or a date sent untyped: whole numbers go into an
+                // integer place without their ".0"; the rest as written.
+                if (typeOfOid(inferred, -1) == FieldType::Integer && b.text.endsWith(".0"))
+                    b.text.chop(2);
+                continue;
+            }
             const QString function = implicitConversion(inferred);
             if (function.isEmpty())
                 continue;
