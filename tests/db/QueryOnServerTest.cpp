@@ -2,6 +2,7 @@
 // embedded database (typed fields, binding, all-or-nothing changes, the
 // server's own error texts), and faults that only a server has.
 #include "PgTestDatabase.h"
+#include "plantdb/PlantDb.h"
 #include "plantdb/server/PlantServer.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -9,9 +10,13 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -262,6 +267,47 @@ TEST(ConnectionString, TellsServersFromFiles)
         {"file:plant.db?mode=ro", false}};
     for (const auto &[name, server] : cases)
         EXPECT_EQ(PgConnection::isConnectionString(QString::fromUtf8(name)), server) << name;
+}
+
+} // namespace
+
+namespace {
+
+// A refused role password is not in the text the server logs with the
+// error: it travels as a parameter. (The test server's log is server.log in
+// its folder.)
+TEST(RoleOnServer, PasswordNeverReachesTheServersLog)
+{
+    NOVRA_REQUIRE_PG_SERVER();
+    QFile log(qEnvironmentVariable("NOVRA_PG_HOST") + QStringLiteral("/server.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test server's log cannot be read";
+    log.seek(log.size());
+    QTemporaryDir dir;
+    sqlite3 *plant = novra::plantdb::openPlant(dir.filePath(QStringLiteral("plant.db")), true, {100, 20261216});
+    PgTestDatabase scratch;
+    scratch.createPlantFrom(plant);
+    sqlite3_close(plant);
+
+    const QString secret = QStringLiteral("segredo%1x").arg(QCoreApplication::applicationPid());
+    PGconn *host = connectTo(scratch.conninfo(QStringLiteral("novra"), PgTestDatabase::loginPassword()));
+    novra::plantdb::server::prepareSession(host);
+    {
+        Database db(QStringLiteral("Data_Base"));
+        db.attachServer(host);
+        Query q;
+        q.setSqlText(QStringLiteral("SET ROLE NOVRA_USER IDENTIFIED BY ") + secret);
+        try {
+            q.execSql();
+            ADD_FAILURE() << "a wrong role password was taken";
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-01979"))) << e.what();
+        }
+    }
+    PQfinish(host);
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("set_role"), Qt::CaseInsensitive)) << qPrintable(logged);
+    EXPECT_FALSE(logged.contains(secret, Qt::CaseInsensitive)) << qPrintable(logged);
 }
 
 } // namespace

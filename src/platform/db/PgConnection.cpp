@@ -358,12 +358,22 @@ void PgConnection::runPiece(const QString &statement, const std::vector<Param> &
     // Each ":NAME" -> its own "$n" with the name's value, so the server types
     // every occurrence where it stands (a name may be a number in one place
     // and text in another, as Oracle allows); "::" -> ":".
+    // The role password travels as a parameter, so a refused role never
+    // writes it into the server's log with the statement.
+    static const QRegularExpression setRole(QStringLiteral("^\\s*SELECT\\s+novra\\.set_role\\s*\\("),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool literalsAsParams = setRole.match(statement).hasMatch();
     QString sql;
     QStringList names;
+    std::vector<std::pair<int, QString>> literals;   // parameter number, text
     for (const Token &t : tokenizeSql(statement)) {
         if (t.kind == TokenKind::Param) {
             names << t.text.mid(1);
             sql += QLatin1Char('$') + QString::number(names.size());
+        } else if (literalsAsParams && t.kind == TokenKind::String && t.text.size() >= 2) {
+            names << QString();
+            literals.emplace_back(int(names.size()), t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+            sql += QStringLiteral("CAST($%1 AS text)").arg(names.size());
         } else if (t.kind == TokenKind::DoubleColon) {
             sql += QLatin1Char(':');
         } else {
@@ -378,6 +388,16 @@ void PgConnection::runPiece(const QString &statement, const std::vector<Param> &
 
     std::vector<Bound> bound;
     for (const QString &name : names) {
+        if (name.isEmpty()) {
+            Bound literal;
+            for (const auto &[number, text] : literals)
+                if (number == int(bound.size()) + 1)
+                    literal.text = text.toUtf8();
+            literal.null = literal.text.isEmpty();
+            literal.type = kText;
+            bound.push_back(literal);
+            continue;
+        }
         const Param *found = nullptr;
         for (const Param &p : params)
             if (p.name.compare(name, Qt::CaseInsensitive) == 0)
