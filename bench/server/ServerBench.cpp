@@ -2,7 +2,7 @@
 // and on its copy on a PostgreSQL server, side by side, then several
 // workstations running EST03's synthetic statements on the server at once.
 //
-//   bench_server <plant file> <server connection string> [sessions, default 8]
+//   bench_server <plant file> <server connection string> [sessions, default 8] [grouping, default 0]
 //
 // The plant file is an existing plant (bench_est03 makes one with a million
 // labels in stock). When the server database holds no plant yet, the plant
@@ -135,19 +135,18 @@ std::unique_ptr<Database> openServer(const QString &conninfo)
     return db;
 }
 
-// One workstation of the concurrency pass: every synthetic main statement once.
-int session(const QString &conninfo)
+// One workstation of the concurrency pass: the synthetic report's main
+// statement of one grouping, as a run of the report opens it.
+int session(const QString &conninfo, int grouping)
 {
     auto db = openServer(conninfo);
     QElapsedTimer t;
     t.start();
-    for (int g = 0; g <= 15; ++g) {
-        est03_test::Est03Harness h;
-        h.f.cmbQuebra = g;
-        if (g == 11)
-            h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
-        h.openMain();
-    }
+    est03_test::Est03Harness h;
+    h.f.cmbQuebra = grouping;
+    if (grouping == 11)
+        h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+    h.openMain();
     std::printf("%.0f\n", t.nsecsElapsed() / 1e6);
     return 0;
 }
@@ -176,16 +175,18 @@ void ensureServerPlant(const QString &plantFile, const QString &conninfo)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come
     const QStringList args = app.arguments();
     try {
-        if (args.size() == 3 && args[1] == QLatin1String("--session"))
-            return session(args[2]);
+        if (args.size() == 4 && args[1] == QLatin1String("--session"))
+            return session(args[2], args[3].toInt());
         if (args.size() < 3) {
-            std::fprintf(stderr, "usage: bench_server <plant file> <server connection string> [sessions]\n");
+            std::fprintf(stderr, "usage: bench_server <plant file> <server connection string> [sessions] [grouping]\n");
             return 2;
         }
         const QString plantFile = args[1], conninfo = args[2];
         const int sessions = args.size() > 3 ? args[3].toInt() : 8;
+        const int grouping = args.size() > 4 ? args[4].toInt() : 0;
         if (!QFileInfo::exists(plantFile))
             throw std::runtime_error("no plant file " + plantFile.toStdString());
         ensureServerPlant(plantFile, conninfo);
@@ -222,7 +223,8 @@ int main(int argc, char **argv)
             std::vector<std::unique_ptr<QProcess>> children;
             for (int i = 0; i < n; ++i) {
                 children.push_back(std::make_unique<QProcess>());
-                children.back()->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--session"), conninfo});
+                children.back()->start(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--session"), conninfo, QString::number(grouping)});
             }
             double slowest = 0;
             for (auto &c : children) {
@@ -235,7 +237,8 @@ int main(int argc, char **argv)
         };
         const auto one = wave(1);
         const auto many = wave(sessions);
-        std::printf("\nEST03 synthetic, all 16 main statements per workstation, on the server:\n");
+        std::printf("\nEST03 synthetic, grouping %d, one report's main statement per workstation, on the server:\n",
+                    grouping);
         std::printf("  1 workstation:  %8.0f ms\n", one.second);
         std::printf("  %d workstations: %8.0f ms wall, slowest workstation %.0f ms (%.2f x one alone)\n", sessions,
                     many.first, many.second, many.second / one.second);
