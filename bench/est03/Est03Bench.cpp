@@ -45,9 +45,7 @@ int main(int argc, char **argv)
         database.attach(db);
 
         Query bare;
-        bare.setSqlText(QStringLiteral(
-            "SELECT V.SEQUENCIAL_PRODUTO, COUNT(*) CAIXAS, SUM(V.PESO) PESO FROM NOVRA.V_POSICAO_ETIQUETA V "
-            "WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 GROUP BY V.SEQUENCIAL_PRODUTO"));
+        bare.setSqlText(QLatin1String(est03_bench::kBareAggregate));
         long long inStock = 0;
         const double bareMs = bestOf(3, [&] {
             bare.close();
@@ -62,9 +60,7 @@ int main(int argc, char **argv)
         double worst = 0;
         for (int g = 0; g <= 15; ++g) {
             est03_test::Est03Harness h;
-            h.f.cmbQuebra = g;
-            if (g == 11)
-                h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+            est03_bench::useGrouping(h, g);
             int rows = 0;
             const double ms = bestOf(2, [&] { rows = h.openMain().recordCount(); });
             worst = std::max(worst, ms / bareMs);

@@ -1,6 +1,7 @@
 #pragma once
 // What the EST03 benchmarks share: the plant, opened or generated, and the
 // best of a few timed runs.
+#include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,21 @@ inline double bestOf(int runs, const std::function<void()> &f)
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+// The scan the database cannot avoid: count and weight per product of the
+// labels in stock, the yardstick of the main statements.
+inline const char *const kBareAggregate =
+    "SELECT V.SEQUENCIAL_PRODUTO, COUNT(*) CAIXAS, SUM(V.PESO) PESO FROM NOVRA.V_POSICAO_ETIQUETA V "
+    "WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 GROUP BY V.SEQUENCIAL_PRODUTO";
+
+// A grouping as the panel allows it: slaughter classification takes
+// carcasses only.
+inline void useGrouping(est03_test::Est03Harness &h, int grouping)
+{
+    h.f.cmbQuebra = grouping;
+    if (grouping == 11)
+        h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
 }
 
 // The plant at path, generated first when missing, with NOVRA logged in.

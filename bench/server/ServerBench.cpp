@@ -8,7 +8,7 @@
 // labels in stock). When the server database holds no plant yet, the plant
 // is copied there first. Workstations log in as NOVRA with the password in
 // PGPASSWORD (libpq reads it), like the host.
-#include "Est03Harness.h"
+#include "Est03BenchSupport.h"
 #include "plantdb/PlantDb.h"
 #include "plantdb/server/PlantServer.h"
 #include "platform/db/Database.h"
@@ -25,7 +25,6 @@
 #include <exception>
 #include <functional>
 #include <libpq-fe.h>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -35,18 +34,7 @@ namespace {
 
 using novra::db::Database;
 using novra::db::Query;
-
-double bestOf(int runs, const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+using est03_bench::bestOf;
 
 QString est024Statement(const char *name)
 {
@@ -71,18 +59,14 @@ Timings runStatements(int runs)
 {
     Timings out;
     Query bare;
-    bare.setSqlText(QStringLiteral(
-        "SELECT V.SEQUENCIAL_PRODUTO, COUNT(*) CAIXAS, SUM(V.PESO) PESO FROM NOVRA.V_POSICAO_ETIQUETA V "
-        "WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 GROUP BY V.SEQUENCIAL_PRODUTO"));
+    bare.setSqlText(QLatin1String(est03_bench::kBareAggregate));
     out.emplace_back(QStringLiteral("bare aggregate"), bestOf(runs, [&] {
                          bare.close();
                          bare.open();
                      }));
     for (int g = 0; g <= 15; ++g) {
         est03_test::Est03Harness h;
-        h.f.cmbQuebra = g;
-        if (g == 11)
-            h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+        est03_bench::useGrouping(h, g);
         int rows = 0;
         const double ms = bestOf(runs, [&] { rows = h.openMain().recordCount(); });
         out.emplace_back(QStringLiteral("EST03 %1 (%2)").arg(est03_test::Est03Harness::mainOf(g)).arg(g), ms);
@@ -143,9 +127,7 @@ int session(const QString &conninfo, int grouping)
     QElapsedTimer t;
     t.start();
     est03_test::Est03Harness h;
-    h.f.cmbQuebra = grouping;
-    if (grouping == 11)
-        h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+    est03_bench::useGrouping(h, grouping);
     h.openMain();
     std::printf("%.0f\n", t.nsecsElapsed() / 1e6);
     return 0;

@@ -569,31 +569,17 @@ TEST_P(Est024EndToEnd, NothingMatchedPrintsTheHeadingAndSaysSo)
         EXPECT_EQ(s.title, QStringLiteral("Resumo")) << "no date group";
 }
 
-// Where two printed texts part, for a readable failure.
-std::string firstDifference(const QString &a, const QString &b)
-{
-    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
-        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
-        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
-        if (x != y)
-            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
-    }
-    return "the same";
-}
-
 // The printed text is the same on the plant server as on the embedded plant,
 // but for the instant of printing.
 TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
 {
     if (GetParam() != novra_test::Backend::Server)
         GTEST_SKIP() << "compared once, from the server's run";
-    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
     const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
         backend_ = on;
         const HostRun r = run(sets);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(r.stderrText);
-        return r.report.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+        return est024_e2e::withoutInstants(r.report.lines.join(QLatin1Char('\n')));
     };
     const QStringList cases[] = {{"chkSIF=1"}, {}, {"edtDataBaseConsumo="}};
     for (const QStringList &sets : cases) {
@@ -601,7 +587,7 @@ TEST_P(Est024EndToEnd, PrintsTheSameTextOnBothBackends)
         const QString embedded = printed(novra_test::Backend::Embedded, sets);
         EXPECT_FALSE(embedded.trimmed().isEmpty());
         const QString server = printed(novra_test::Backend::Server, sets);
-        EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
+        EXPECT_TRUE(server == embedded) << est024_e2e::firstDifference(server, embedded);
     }
 }
 

@@ -149,6 +149,24 @@ bool pdfToText(const QString &pdfFile, QString &text, QString &error)
     return true;
 }
 
+QString withoutInstants(const QString &text)
+{
+    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    return QString(text).replace(instant, QStringLiteral("<instant>"));
+}
+
+std::string firstDifference(const QString &server, const QString &embedded)
+{
+    const QStringList la = server.split(QLatin1Char('\n')), lb = embedded.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
+        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
+        if (x != y)
+            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
+    }
+    return "the same";
+}
+
 HostBatch runHostBatch(const QString &host, const QStringList &args, const QString &pdfFile, const QString &locale)
 {
     HostBatch r;

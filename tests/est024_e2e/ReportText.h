@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace est024_e2e {
@@ -72,6 +73,12 @@ struct ParsedReport {
 // Column keys of the movement figures and of the reception figures, left to right.
 const QStringList &movementColumns();
 const QStringList &receptionColumns();
+
+// A printed text with every instant of printing ("dd/mm/yyyy hh:mm[:ss]")
+// replaced, so runs at different moments compare equal.
+QString withoutInstants(const QString &text);
+// Where two printed texts part ("line N: ..."), for a readable failure.
+std::string firstDifference(const QString &server, const QString &embedded);
 
 // Runs pdftotext on a PDF; returns false with a reason when it cannot.
 bool pdfToText(const QString &pdfFile, QString &text, QString &error);

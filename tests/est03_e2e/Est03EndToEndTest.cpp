@@ -530,31 +530,17 @@ TEST_P(Est03EndToEnd, TwoWorkstationsKeepTheirOwnInLists)
     }
 }
 
-// Where two printed texts part, for a readable failure.
-std::string firstDifference(const QString &a, const QString &b)
-{
-    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
-        const QString x = i < la.size() ? la.at(i) : QStringLiteral("<end>");
-        const QString y = i < lb.size() ? lb.at(i) : QStringLiteral("<end>");
-        if (x != y)
-            return QStringLiteral("line %1:\n  server:   %2\n  embedded: %3").arg(i + 1).arg(x.simplified(), y.simplified()).toStdString();
-    }
-    return "the same";
-}
-
 // The printed text of every grouping, both report types, is the same on the
 // plant server as on the embedded plant, but for the instant of printing.
 TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
 {
     if (GetParam() != novra_test::Backend::Server)
         GTEST_SKIP() << "compared once, from the server's run";
-    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
     const auto printed = [&](novra_test::Backend on, const QStringList &sets) {
         backend_ = on;
         const Printed p = run(sets);
         EXPECT_EQ(p.exitCode, 0) << qPrintable(p.stderrText);
-        return p.lines.join(QLatin1Char('\n')).replace(instant, QStringLiteral("<instant>"));
+        return est024_e2e::withoutInstants(p.lines.join(QLatin1Char('\n')));
     };
     // Labels of one production day may list in any order (the lists sort by
     // day only, on Oracle too): analytic reports compare their words.
@@ -574,9 +560,9 @@ TEST_P(Est03EndToEnd, EveryGroupingPrintsTheSameTextOnBothBackends)
             const QString server = printed(novra_test::Backend::Server, sets);
             EXPECT_FALSE(embedded.trimmed().isEmpty());
             if (analytic)
-                EXPECT_TRUE(words(server) == words(embedded)) << firstDifference(server, embedded);
+                EXPECT_TRUE(words(server) == words(embedded)) << est024_e2e::firstDifference(server, embedded);
             else
-                EXPECT_TRUE(server == embedded) << firstDifference(server, embedded);
+                EXPECT_TRUE(server == embedded) << est024_e2e::firstDifference(server, embedded);
         }
     }
 }

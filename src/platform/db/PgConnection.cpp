@@ -340,19 +340,19 @@ void PgConnection::runOne(const QString &statement, const std::vector<Param> &pa
 {
     // One text may hold several statements, as SQLite's prepare takes them
     // one after the other; the server prepares one at a time.
-    QString sql;
-    for (const Token &t : tokenizeSql(statement)) {
+    std::vector<Token> piece;
+    for (Token &t : tokenizeSql(statement)) {
         if (t.isOp(";")) {
-            runPiece(sql, params, declared, keep, out);
-            sql.clear();
+            runPiece(piece, params, declared, keep, out);
+            piece.clear();
         } else {
-            sql += t.text;
+            piece.push_back(std::move(t));
         }
     }
-    runPiece(sql, params, declared, keep, out);
+    runPiece(piece, params, declared, keep, out);
 }
 
-void PgConnection::runPiece(const QString &statement, const std::vector<Param> &params,
+void PgConnection::runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params,
                             const DeclaredTypes &declared, bool keep, ResultSet &out)
 {
     // Each ":NAME" -> its own "$n" with the name's value, so the server types
@@ -362,11 +362,16 @@ void PgConnection::runPiece(const QString &statement, const std::vector<Param> &
     // writes it into the server's log with the statement.
     static const QRegularExpression setRole(QStringLiteral("^\\s*SELECT\\s+novra\\.set_role\\s*\\("),
                                             QRegularExpression::CaseInsensitiveOption);
+    QString statement;
+    for (const Token &t : tokens)
+        statement += t.text;
     const bool literalsAsParams = setRole.match(statement).hasMatch();
     QString sql;
     QStringList names;
     std::vector<std::pair<int, QString>> literals;   // parameter number, text
-    for (const Token &t : tokenizeSql(statement)) {
+    bool onlyTrivia = true;
+    for (const Token &t : tokens) {
+        onlyTrivia = onlyTrivia && t.isTrivia();
         if (t.kind == TokenKind::Param) {
             names << t.text.mid(1);
             sql += QLatin1Char('$') + QString::number(names.size());
@@ -380,9 +385,6 @@ void PgConnection::runPiece(const QString &statement, const std::vector<Param> &
             sql += t.text;
         }
     }
-    bool onlyTrivia = true;
-    for (const Token &t : tokenizeSql(sql))
-        onlyTrivia = onlyTrivia && t.isTrivia();
     if (onlyTrivia)
         return;
 

@@ -11,6 +11,8 @@ struct pg_conn;
 
 namespace novra::db {
 
+struct Token;
+
 class PgConnection final : public Connection {
 public:
     PgConnection(pg_conn *handle, bool owned);
@@ -40,7 +42,7 @@ private:
     };
     void runOne(const QString &statement, const std::vector<Param> &params, const DeclaredTypes &declared,
                 bool keep, ResultSet &out);
-    void runPiece(const QString &statement, const std::vector<Param> &params, const DeclaredTypes &declared,
+    void runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params, const DeclaredTypes &declared,
                   bool keep, ResultSet &out);
     void exec(const char *sql);
     unsigned baseTypeOid(unsigned oid);
