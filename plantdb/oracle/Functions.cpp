@@ -1,6 +1,8 @@
 #include "Functions.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace novra::plantdb {
 
@@ -65,6 +67,42 @@ ora::Value queryValue(sqlite3 *db, const char *sql, const std::vector<ora::Value
     if (rc != SQLITE_DONE)
         fail(db);
     return {};
+}
+
+struct LookupMemo {
+    unsigned dataVersion = 0;
+    sqlite3_int64 changes = -1;
+    std::map<std::pair<const char *, double>, ora::Value> values;
+};
+
+ora::Value cachedLookup(sqlite3 *db, SessionState &state, const char *sql, double key)
+{
+    // Only a statement reading the plant holds the read transaction that
+    // makes the file's version current; inside a write transaction the
+    // answer may still be undone by a rollback.
+    if (sqlite3_txn_state(db, "main") != SQLITE_TXN_READ)
+        return queryValue(db, sql, {ora::Value::ofReal(key)});
+    if (!state.lookups)
+        state.lookups = std::make_shared<LookupMemo>();
+    LookupMemo &memo = *state.lookups;
+    // The file's version moves with every commit, this connection's changes
+    // count moves inside its own transactions too.
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    const sqlite3_int64 changes = sqlite3_total_changes64(db);
+    constexpr size_t kMaxKeys = 4096;
+    if (version != memo.dataVersion || changes != memo.changes || memo.values.size() >= kMaxKeys) {
+        memo.values.clear();
+        memo.dataVersion = version;
+        memo.changes = changes;
+    }
+    const auto k = std::make_pair(sql, key);
+    const auto it = memo.values.find(k);
+    if (it != memo.values.end())
+        return it->second;
+    ora::Value v = queryValue(db, sql, {ora::Value::ofReal(key)});
+    memo.values.emplace(k, v);
+    return v;
 }
 
 void execSql(sqlite3 *db, const char *sql, const std::vector<ora::Value> &params)

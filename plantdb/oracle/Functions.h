@@ -49,6 +49,12 @@ void registerPackageFunctions(sqlite3 *db, SessionState &state);
 ora::Value queryValue(sqlite3 *db, const char *sql, const std::vector<ora::Value> &params, bool *found = nullptr);
 void execSql(sqlite3 *db, const char *sql, const std::vector<ora::Value> &params = {});
 
+// queryValue for a lookup in a master table that a statement makes once per
+// row (a label's order, its company's mask): the answer is remembered per
+// statement text and key until the database changes, by this connection or
+// by another.
+ora::Value cachedLookup(sqlite3 *db, SessionState &state, const char *sql, double key);
+
 // Runs a script of statements; throws std::runtime_error with SQLite's text.
 void execScript(sqlite3 *db, const char *sql);
 

@@ -104,7 +104,8 @@ double fromDigits(bool negative, const std::string &ds, int point)
         return 0.0;
     std::string s = negative ? "-0." : "0.";
     s += ds;
-    s += "e" + std::to_string(point);
+    s += 'e';
+    s += std::to_string(point);
     return std::strtod(s.c_str(), nullptr);
 }
 
@@ -128,6 +129,14 @@ double roundDecimal(double v, int digits)
 
 double truncDecimal(double v, int digits)
 {
+    // Whole parts below 1e9 keep at least six of the 15 digits for the
+    // fraction: unless it is within 1e-6 of the next unit, cutting the
+    // binary value gives the same whole number. Day counts take this path.
+    if (digits == 0 && std::fabs(v) < 1e9) {
+        const double whole = std::trunc(v);
+        if (std::fabs(v - whole) < 1 - 1e-6)
+            return whole == 0 ? 0.0 : whole;
+    }
     std::string ds;
     int point = 0;
     roundedDigits(v, digits, false, ds, point);

@@ -6,8 +6,11 @@
 #include "Functions.h"
 #include "NumberFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace novra::plantdb {
 
@@ -57,19 +60,26 @@ NlsSettings withNlsParams(NlsSettings nls, const Value &v)
 
 // ---- comparison helpers -------------------------------------------------
 
+// Two numbers as Oracle's NUMBER compares them: decimal, so 0.1 + 0.2
+// equals 0.3 there.
+int compareNumbers(double x, double y)
+{
+    // Rounding to 15 significant digits moves each operand by less than
+    // 1e-14 of the larger one: numbers further apart keep their order.
+    if (x != y && std::fabs(x - y) <= 1e-13 * std::max(std::fabs(x), std::fabs(y))) {
+        x = roundDecimal(x, 400);
+        y = roundDecimal(y, 400);
+    }
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 // DECODE, GREATEST and LEAST compare in the type of their first operand.
 int compareAs(bool numeric, const Value &a, const Value &b, const NlsSettings &nls)
 {
     if (numeric) {
         if (a.kind == Kind::Integer && b.kind == Kind::Integer)
             return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-        double x = *toNumber(a, nls), y = *toNumber(b, nls);
-        if (x != y) {
-            // Oracle's NUMBER is decimal: 0.1 + 0.2 equals 0.3 there.
-            x = roundDecimal(x, 400);
-            y = roundDecimal(y, 400);
-        }
-        return x < y ? -1 : x > y ? 1 : 0;
+        return compareNumbers(*toNumber(a, nls), *toNumber(b, nls));
     }
     const QString x = *toText(a, nls), y = *toText(b, nls);
     return x.compare(y);
@@ -92,32 +102,91 @@ void resultArgument(sqlite3_context *ctx, sqlite3_value *v)
         sqlite3_result_value(ctx, v);
 }
 
+bool isNumberValue(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+int compareNumberValues(sqlite3_value *a, sqlite3_value *b)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
+        const sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return compareNumbers(sqlite3_value_double(a), sqlite3_value_double(b));
+}
+
+// The argument DECODE returns: the result after the first search equal to
+// the expression (NULL matches NULL), else the default, else -1 (NULL).
+// equal(i) compares the expression with search i, neither NULL; nullopt
+// gives up.
+template <class Equal>
+std::optional<int> decodeChoice(int argc, sqlite3_value **argv, Equal equal)
+{
+    const bool exprNull = isOraNull(argv[0]);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const bool searchNull = isOraNull(argv[i]);
+        if (exprNull || searchNull) {
+            if (exprNull && searchNull)
+                return i + 1;
+            continue;
+        }
+        const std::optional<bool> same = equal(i);
+        if (!same)
+            return std::nullopt;
+        if (*same)
+            return i + 1;
+    }
+    return argc % 2 == 0 ? argc - 1 : -1;
+}
+
+bool isTextValue(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return (type == SQLITE_TEXT || type == SQLITE_BLOB) && !isOraNull(v);
+}
+
+// DECODE of numbers and NULLs only, the common case in the stock statements
+// (flags, parameters, column-is-NULL switches): no conversion is needed, so
+// nothing is copied. False when the general path must decide.
+bool decodeNumbers(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isTextValue(argv[0]))
+        return false;
+    const std::optional<int> chosen = decodeChoice(argc, argv, [&](int i) -> std::optional<bool> {
+        if (!isNumberValue(argv[i]))
+            return std::nullopt;
+        return compareNumberValues(argv[0], argv[i]) == 0;
+    });
+    if (!chosen)
+        return false;
+    if (*chosen < 0) {
+        sqlite3_result_null(ctx);
+        return true;
+    }
+    // The result takes the type of the first result: only a text on one side
+    // and a number on the other needs converting.
+    if ((isTextValue(argv[2]) && isNumberValue(argv[*chosen])) || (isNumberValue(argv[2]) && isTextValue(argv[*chosen])))
+        return false;
+    resultArgument(ctx, argv[*chosen]);
+    return true;
+}
+
 void fnDecode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc < 3)
         tooFewArguments();
+    if (decodeNumbers(ctx, argc, argv))
+        return;
     const NlsSettings &nls = nlsOf(ctx);
     const Value expr = argAt(argv, 0);
     const Value firstSearch = argAt(argv, 1);
     const bool numeric = firstSearch.isNull() ? expr.isNumber() : firstSearch.isNumber();
     const Value firstResult = argAt(argv, 2);
-    int chosen = -1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const Value search = argAt(argv, i);
-        if (expr.isNull() || search.isNull()) {
-            if (expr.isNull() && search.isNull()) {
-                chosen = i + 1;
-                break;
-            }
-            continue;
-        }
-        if (compareAs(numeric, expr, search, nls) == 0) {
-            chosen = i + 1;
-            break;
-        }
-    }
-    if (chosen < 0 && argc % 2 == 0)
-        chosen = argc - 1;
+    const int chosen = *decodeChoice(argc, argv, [&](int i) -> std::optional<bool> {
+        return compareAs(numeric, expr, argAt(argv, i), nls) == 0;
+    });
     if (chosen < 0) {
         sqlite3_result_null(ctx);
         return;
@@ -552,8 +621,39 @@ void fnLastDay(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, encodeDays(QDate(d.year(), d.month(), d.daysInMonth()), secs));
 }
 
+// Texts, NULLs and integers print the same whatever the session: their
+// bytes are joined as they are. Fractions take the session's separator.
+bool concatPlain(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT:
+            out.append(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])), size_t(sqlite3_value_bytes(argv[i])));
+            break;
+        case SQLITE_INTEGER: {
+            char buf[24];
+            const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(argv[i]));
+            out.append(buf, r.ptr);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    if (out.empty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (concatPlain(ctx, argc, argv))
+        return;
     const NlsSettings &nls = nlsOf(ctx);
     QString out;
     for (int i = 0; i < argc; ++i)

@@ -4,6 +4,7 @@
 // collected accounting inconsistencies and the server clock adjustment.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct sqlite3;
 struct sqlite3_context;
 
 namespace novra::plantdb {
+
+struct LookupMemo;
 
 struct Inconsistency {
     std::optional<double> codigoEmpresa;
@@ -36,6 +39,7 @@ struct SessionState {
     std::vector<Inconsistency> inconsistencies;
     double clockOffsetDays = 0;              // added to the real clock
     std::optional<double> fixedClock;        // replaces the clock when set
+    std::shared_ptr<LookupMemo> lookups;     // see cachedLookup
 };
 
 // The state of a prepared connection, nullptr when the connection was

@@ -175,10 +175,10 @@ void fnReformataRastreabilidade(sqlite3_context *ctx, int, sqlite3_value **argv)
     QString mask;
     if (empresa) {
         try {
-            const Value m = queryValue(dbOf(ctx),
-                                       "SELECT MASCARA_RASTREABILIDADE FROM main.\"NOVRA_PCP.PARAMETROS\" "
-                                       "WHERE CODIGO_EMPRESA = ?1",
-                                       {Value::ofReal(*empresa)});
+            const Value m = cachedLookup(dbOf(ctx), sessionState(ctx),
+                                         "SELECT MASCARA_RASTREABILIDADE FROM main.\"NOVRA_PCP.PARAMETROS\" "
+                                         "WHERE CODIGO_EMPRESA = ?1",
+                                         *empresa);
             mask = toText(m, s.nls).value_or(QString());
         } catch (const OraError &) {
             // A plant without the mask setting shows codes as stored.
@@ -261,10 +261,10 @@ void fnNumeroReferenciaCliente(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     // No order: NULL, as NO_DATA_FOUND inside a function called from SQL.
-    resultValue(ctx, queryValue(dbOf(ctx),
-                                "SELECT NUMERO_REFERENCIA_CLIENTE FROM main.\"NOVRA_VEN.ORDEM_VENDA\" "
-                                "WHERE ID_ORDEM_VENDA = ?1",
-                                {Value::ofReal(*id)}));
+    resultValue(ctx, cachedLookup(dbOf(ctx), sessionState(ctx),
+                                  "SELECT NUMERO_REFERENCIA_CLIENTE FROM main.\"NOVRA_VEN.ORDEM_VENDA\" "
+                                  "WHERE ID_ORDEM_VENDA = ?1",
+                                  *id));
 }
 
 } // namespace

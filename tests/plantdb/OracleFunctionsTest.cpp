@@ -51,6 +51,11 @@ TEST(OracleFunctions, DecodeMatchesNullAndComparesInTheFirstSearchType)
         {"DECODE(7, 1, 'a', 2, 'b', 3, 'c', 4, 'd', 7, 'g', 'z')", "'g'"},
         {"DECODE(0.1 + 0.2, 0.3, 'igual', 'diferente')", "'igual'"},
         {"DECODE(9007199254740993, 9007199254740992, 'igual', 'diferente')", "'diferente'"},
+        {"DECODE(0.3, 0.30000000000001, 'igual', 'diferente')", "'diferente'"},
+        {"DECODE(1, 1.0, 'um')", "'um'"},
+        {"DECODE(NULL, 1, 10, NULL, 20, 30)", "20"},
+        {"DECODE(2, 1, 10, 2.5)", "2.5"},
+        {"DECODE(2, 1, 'a', NULL)", "NULL"},
         {"DECODE('A', 1, 'x')", "ERROR: ORA-01722"},
         {"DECODE(1, 1)", "ERROR: ORA-00938"},
     });
@@ -86,6 +91,9 @@ TEST(OracleFunctions, TruncAndRoundNumbersAndDates)
         {"ROUND(1234.5, -2)", "1200"},
         {"ROUND(0.125, 2)", "0.13"},
         {"TRUNC(NULL)", "NULL"},
+        {"TRUNC(-0.5)", "0"},
+        {"TRUNC(7.9999999)", "7"},
+        {"TRUNC(2.9999999999999996)", "3"},   // 15 significant digits, as every number here
         {"ROUND(5, NULL)", "NULL"},
     });
     const double d = plantdb_test::days(2026, 3, 18);
@@ -390,6 +398,8 @@ TEST(OracleFunctions, ConcatenationPrintsNumbersAsOracle)
         {"ORA_CONCAT(0.1 + 0.2)", "'.3'"},
         {"ORA_CONCAT('x', 1e20)", "'x100000000000000000000'"},
         {"ORA_CONCAT('E', '-', 42)", "'E-42'"},
+        {"ORA_CONCAT('ç', -42, 'ã')", "'ç-42ã'"},
+        {"ORA_CONCAT(9007199254740993)", "'9007199254740993'"},
     });
 }
 

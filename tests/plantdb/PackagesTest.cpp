@@ -5,6 +5,8 @@
 #include "plantdb/packages/PackageTables.h"
 #include "plantdb/packages/RolePassword.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using plantdb_test::exec;
@@ -207,4 +209,52 @@ TEST_F(Plant, PcpHelpers)
     };
     for (const auto &[expr, want] : cases)
         EXPECT_EQ(value(db, "SELECT " + expr), want) << expr;
+}
+
+// The per-label lookups are remembered between calls: a change to the
+// master table, committed or not, by this connection or another, must show.
+TEST(PcpLookups, FollowEveryChangeToTheirTables)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("plant.db")));
+    sqlite3 *a = nullptr;
+    sqlite3 *b = nullptr;
+    ASSERT_EQ(sqlite3_open(path.constData(), &a), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(path.constData(), &b), SQLITE_OK);
+    novra::plantdb::prepareConnection(a);
+    novra::plantdb::prepareConnection(b);
+    exec(a, R"SQL(
+CREATE TABLE "NOVRA_VEN.ORDEM_VENDA" (ID_ORDEM_VENDA INTEGER PRIMARY KEY, NUMERO_REFERENCIA_CLIENTE VARCHAR2(30));
+INSERT INTO "NOVRA_VEN.ORDEM_VENDA" VALUES (10, 'PO-1'), (11, 'PO-2');
+CREATE TABLE "NOVRA_PCP.PARAMETROS" (CODIGO_EMPRESA INTEGER PRIMARY KEY, MASCARA_RASTREABILIDADE VARCHAR2(40));
+INSERT INTO "NOVRA_PCP.PARAMETROS" VALUES (1, '99.99');
+CREATE TABLE LABEL (N INTEGER PRIMARY KEY, ORDEM INTEGER, EMPRESA INTEGER);
+INSERT INTO LABEL VALUES (1, 10, 1), (2, 11, 1), (3, 10, 1), (4, 12, 1);
+)SQL");
+    // Read per row, as the stock statements do.
+    const std::string order = "SELECT NOVRA_PCP__NUMERO_REFERENCIA_CLIENTE(ORDEM) FROM LABEL WHERE N = 3";
+    const std::string mask =
+        "SELECT NOVRA_PCP__PKG_PARAMETROS__REFORMATA_COD_RASTREABILIDADE(EMPRESA, '1234') FROM LABEL WHERE N = 1";
+
+    EXPECT_EQ(value(a, "SELECT GROUP_CONCAT(NOVRA_PCP__NUMERO_REFERENCIA_CLIENTE(ORDEM), '|') FROM LABEL"),
+              "'PO-1|PO-2|PO-1'");
+    EXPECT_EQ(value(a, mask), "'12.34'");
+
+    exec(a, "UPDATE \"NOVRA_VEN.ORDEM_VENDA\" SET NUMERO_REFERENCIA_CLIENTE = 'PO-1a' WHERE ID_ORDEM_VENDA = 10");
+    EXPECT_EQ(value(a, order), "'PO-1a'") << "own change";
+
+    exec(a, "BEGIN");
+    exec(a, "UPDATE \"NOVRA_VEN.ORDEM_VENDA\" SET NUMERO_REFERENCIA_CLIENTE = 'PO-1b' WHERE ID_ORDEM_VENDA = 10");
+    EXPECT_EQ(value(a, order), "'PO-1b'") << "inside its own transaction";
+    exec(a, "ROLLBACK");
+    EXPECT_EQ(value(a, order), "'PO-1a'") << "after the rollback";
+
+    exec(b, "UPDATE \"NOVRA_VEN.ORDEM_VENDA\" SET NUMERO_REFERENCIA_CLIENTE = 'PO-1c' WHERE ID_ORDEM_VENDA = 10");
+    exec(b, "UPDATE \"NOVRA_PCP.PARAMETROS\" SET MASCARA_RASTREABILIDADE = '9-999' WHERE CODIGO_EMPRESA = 1");
+    EXPECT_EQ(value(a, order), "'PO-1c'") << "another connection's commit";
+    EXPECT_EQ(value(a, mask), "'1-234'");
+
+    sqlite3_close(b);
+    sqlite3_close(a);
 }
