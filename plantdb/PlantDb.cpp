@@ -11,8 +11,10 @@
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace novra::plantdb {
 
@@ -119,6 +121,10 @@ void prepareConnection(sqlite3 *db)
         registerPackageFunctions(db, state);
         // Oracle's LIKE tells upper from lower case.
         execScript(db, "PRAGMA case_sensitive_like = ON");
+        // The stock statements sort every label in stock for their groups:
+        // helper threads sort the runs while the statement reads on.
+        const unsigned cores = std::thread::hardware_concurrency();
+        sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, int(std::clamp(cores, 2u, 5u) - 1));
     }
     createSessionObjects(db);
 }

@@ -2,6 +2,8 @@
 // aggregate of the same labels (count and weight per product, the scan the
 // database cannot avoid), then the detail statements of every main row of
 // one grouping, whose time should follow the row's labels, not the plant.
+// Grouping 14 analytic lists every label: it is measured against a bare
+// listing of the labels instead.
 //
 //   bench_est03 [labels in stock] [plant file] [grouping]
 //
@@ -32,6 +34,7 @@ using est03_bench::bestOf;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come
     const QStringList args = app.arguments();
     const int labels = args.size() > 1 ? args[1].toInt() : 1000000;
     const QString path = args.size() > 2 ? args[2] : QStringLiteral("/tmp/novra-est03-bench-%1.db").arg(labels);
@@ -44,30 +47,63 @@ int main(int argc, char **argv)
         novra::db::Database database(QStringLiteral("Data_Base"));
         database.attach(db);
 
+        // The yardsticks are timed again before each statement, so that a
+        // slow spell of the machine does not flatter the ratios.
         Query bare;
         bare.setSqlText(QLatin1String(est03_bench::kBareAggregate));
         long long inStock = 0;
-        const double bareMs = bestOf(3, [&] {
-            bare.close();
-            bare.open();
-            inStock = 0;
-            for (bare.first(); !bare.eof(); bare.next())
-                inStock += bare.fieldByName("CAIXAS").asInteger();
-        });
-        std::printf("labels in stock: %lld\nbare aggregate per product: %.0f ms\n\n", inStock, bareMs);
-        std::printf("%-22s %5s %8s %10s %7s\n", "main statement", "group", "rows", "ms", "x bare");
+        double bareMs = 1e300;
+        const auto timeBare = [&](int runs) {
+            bareMs = std::min(bareMs, bestOf(runs, [&] {
+                bare.close();
+                bare.open();
+                inStock = 0;
+                for (bare.first(); !bare.eof(); bare.next())
+                    inStock += bare.fieldByName("CAIXAS").asInteger();
+            }));
+        };
+        Query listing;
+        listing.setSqlText(QLatin1String(est03_bench::kBareListing));
+        double listingMs = 1e300;
+        const auto timeListing = [&] {
+            listingMs = std::min(listingMs, bestOf(1, [&] {
+                listing.close();
+                listing.open();
+            }));
+            listing.close();
+        };
+        timeBare(3);
+        timeListing();
+        std::printf("labels in stock: %lld\nbare aggregate per product: %.0f ms\nbare listing of the labels: %.0f ms\n\n",
+                    inStock, bareMs, listingMs);
+        std::printf("%-22s %5s %4s %8s %10s %9s\n", "main statement", "group", "type", "rows", "ms", "x yardstick");
 
+        struct Run {
+            int grouping;
+            int reportType;
+        };
+        std::vector<Run> runs;
+        for (int g = 0; g <= 15; ++g)
+            runs.push_back({g, 0});
+        runs.push_back({14, 1});   // the only grouping whose statement differs by report type
         double worst = 0;
-        for (int g = 0; g <= 15; ++g) {
+        for (const Run &r : runs) {
+            const bool perLabel = r.grouping == 14 && r.reportType == 0;
+            if (perLabel)
+                timeListing();
+            else
+                timeBare(1);
             est03_test::Est03Harness h;
-            est03_bench::useGrouping(h, g);
+            est03_bench::useGrouping(h, r.grouping, r.reportType);
             int rows = 0;
             const double ms = bestOf(2, [&] { rows = h.openMain().recordCount(); });
-            worst = std::max(worst, ms / bareMs);
-            std::printf("%-22s %5d %8d %10.0f %7.2f\n", qPrintable(est03_test::Est03Harness::mainOf(g)), g, rows, ms,
-                        ms / bareMs);
+            const double ratio = ms / (perLabel ? listingMs : bareMs);
+            worst = std::max(worst, ratio);
+            std::printf("%-22s %5d %4s %8d %10.0f %7.2f %s\n", qPrintable(est03_test::Est03Harness::mainOf(r.grouping)),
+                        r.grouping, r.reportType ? "syn" : "ana", rows, ms, ratio, perLabel ? "listing" : "aggregate");
         }
-        std::printf("worst main statement: %.2f x the bare aggregate (target 3)\n\n", worst);
+        std::printf("best bare aggregate %.0f ms, best bare listing %.0f ms\n", bareMs, listingMs);
+        std::printf("worst main statement: %.2f x its yardstick (target 3)\n\n", worst);
 
         // Detail statements of every main row of one grouping.
         est03_test::Est03Harness h;

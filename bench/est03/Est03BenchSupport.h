@@ -31,11 +31,21 @@ inline const char *const kBareAggregate =
     "SELECT V.SEQUENCIAL_PRODUTO, COUNT(*) CAIXAS, SUM(V.PESO) PESO FROM NOVRA.V_POSICAO_ETIQUETA V "
     "WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 GROUP BY V.SEQUENCIAL_PRODUTO";
 
+// Grouping 14 analytic lists every label with its chamber and address: its
+// yardstick is the listing the database cannot avoid either, every label in
+// stock in chamber and address order, handed over row by row.
+inline const char *const kBareListing =
+    "SELECT V.ID_CAMARA, V.ID_ENDERECO_ALMOXARIFADO, V.ID_PALLET, V.NUMERO_CAIXA, V.DATA_PRODUCAO, V.DATA_VALIDADE, "
+    "V.SEQUENCIAL_PRODUTO, V.CODIGO_PRODUTO, V.DESCRICAO_PRODUTO, V.PESO, V.QUANTIDADE "
+    "FROM NOVRA.V_POSICAO_ETIQUETA V WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 "
+    "ORDER BY V.ID_CAMARA, V.ID_ENDERECO_ALMOXARIFADO, V.SEQUENCIAL_PRODUTO";
+
 // A grouping as the panel allows it: slaughter classification takes
-// carcasses only.
-inline void useGrouping(est03_test::Est03Harness &h, int grouping)
+// carcasses only. reportType: 0 analytic (the panel's default), 1 synthetic.
+inline void useGrouping(est03_test::Est03Harness &h, int grouping, int reportType = 0)
 {
     h.f.cmbQuebra = grouping;
+    h.f.rgTipoRelatorio = reportType;
     if (grouping == 11)
         h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
 }

@@ -47,6 +47,17 @@ std::optional<std::int64_t> scaled(std::int64_t m, int k)
 
 std::optional<Decimal> fromDouble(double v)
 {
+    // Whole numbers and values of up to three decimals (weights, quantities)
+    // need no text: when m / 10^k reads back as v, m * 10^-k is v's shortest
+    // decimal, as no other of k decimals lies within v's spacing below 1e12.
+    if (std::fabs(v) < 1e12) {
+        static const double kScale[] = {1, 10, 100, 1000};
+        for (int k = 0; k <= 3; ++k) {
+            const double m = std::round(v * kScale[k]);
+            if (m / kScale[k] == v)
+                return normalised({static_cast<std::int64_t>(m), -k});
+        }
+    }
     if (!std::isfinite(v))
         return std::nullopt;
     char buf[64];

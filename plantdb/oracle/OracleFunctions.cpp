@@ -276,8 +276,25 @@ void fnToChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, formatDate(days, fmt, nls));
 }
 
+// Digits only, as product codes are: no format or separator to apply.
+bool wholeNumberText(sqlite3_context *ctx, sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (n < 1 || n > 15 || !std::all_of(p, p + n, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    long long value = 0;
+    std::from_chars(p, p + n, value);
+    sqlite3_result_int64(ctx, value);
+    return true;
+}
+
 void fnToNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (argc == 1 && wholeNumberText(ctx, argv[0]))
+        return;
     const NlsSettings nls = argc == 3 ? withNlsParams(nlsOf(ctx), argAt(argv, 2)) : nlsOf(ctx);
     const Value x = argAt(argv, 0);
     if (x.isNull()) {

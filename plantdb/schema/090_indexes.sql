@@ -9,8 +9,9 @@ CREATE INDEX "IX_LOTE_ENTRADA_PRODUTO" ON "NOVRA_PCP.LOTE_ENTRADA" (SEQUENCIAL_P
 -- Stock still in the plant: the partial index keeps it small however old the plant is.
 CREATE INDEX "IX_LOTE_ENTRADA_ESTOQUE" ON "NOVRA_PCP.LOTE_ENTRADA" (CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO)
     WHERE CANCELADO = 0 AND EXPEDIDO = 0;
--- Items ('G') are few among the labels; their stock statements pick them by production day.
-CREATE INDEX "IX_LOTE_ENTRADA_ITEM" ON "NOVRA_PCP.LOTE_ENTRADA" (DATA_PRODUCAO) WHERE TIPO = 'G';
+-- Items ('G') are few among the labels: their stock statements reach them
+-- by product or by production day without visiting the boxes.
+CREATE INDEX "IX_LOTE_ENTRADA_ITEM" ON "NOVRA_PCP.LOTE_ENTRADA" (SEQUENCIAL_PRODUTO, DATA_PRODUCAO) WHERE TIPO = 'G';
 
 -- Quartering, slaughter, deboning
 CREATE INDEX "IX_QUARTEIO_LOTE" ON "NOVRA_PCP.QUARTEIO" (ID_LOTE_ENTRADA);

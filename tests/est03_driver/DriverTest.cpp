@@ -419,8 +419,9 @@ TEST_F(Est03Driver, ProductGroupingsBindTheirFlags)
         EXPECT_TRUE(q.active());
         EXPECT_EQ(q.paramByName(QStringLiteral("AGRUPA_SIF")).value.toDouble(), c.agrupaSif);
         EXPECT_EQ(q.paramByName(QStringLiteral("AGRUPA_VALIDADE")).value.toDouble(), c.agrupaValidade);
-        if (c.rows >= 0)
+        if (c.rows >= 0) {
             EXPECT_EQ(q.recordCount(), c.rows);
+        }
     }
 }
 
@@ -452,10 +453,12 @@ TEST_F(Est03Driver, ProductHeaderArrangesItsColumnsByGrouping)
         EXPECT_EQ(shown(p::SIFCaption), c.sif);
         EXPECT_EQ(shown(p::Validade), c.validade);
         EXPECT_EQ(shown(p::ValidadeCaption), c.validade);
-        if (c.sif)
+        if (c.sif) {
             EXPECT_NEAR(left(p::SIF), c.par, 1e-9);
-        if (c.validade)
+        }
+        if (c.validade) {
             EXPECT_NEAR(left(p::ValidadeCaption), c.par, 1e-9);
+        }
         EXPECT_NEAR(left(p::DiasProducaoCaption), c.diasProducaoCaption, 1e-9);
         EXPECT_NEAR(left(p::DiasProducao), c.diasProducao, 1e-9);
         EXPECT_NEAR(left(p::DiasValidadeCaption), c.diasValidadeCaption, 1e-9);

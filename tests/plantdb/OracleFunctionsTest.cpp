@@ -1,12 +1,19 @@
 // Oracle's built-in functions on a prepared connection, each case pinned to
 // the result Oracle gives for the same expression.
 #include "PlantDbTestSupport.h"
+#include "plantdb/oracle/DecimalArithmetic.h"
 #include "plantdb/oracle/SessionState.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using plantdb_test::MemoryDb;
@@ -184,6 +191,9 @@ TEST(OracleFunctions, ToNumberAndToDate)
     const double end2026 = plantdb_test::days(2026, 12, 31);
     expectCases(db, {
         {"TO_NUMBER(' 42 ')", "42"},
+        {"TO_NUMBER('000123')", "123"},
+        {"TO_NUMBER('123456789012345')", "123456789012345"},
+        {"TO_NUMBER('12a')", "ERROR: ORA-01722"},
         {"TO_NUMBER('-.5')", "-0.5"},
         {"TO_NUMBER('')", "NULL"},
         {"TO_NUMBER('abc')", "ERROR: ORA-01722"},
@@ -528,4 +538,50 @@ TEST(OracleFunctions, OddArgumentsEndInOracleErrorsOrLimits)
         {"TO_DATE('01/01/0000', 'DD/MM/YYYY')", "ERROR: ORA-01841"},
         {"TO_DATE('31/12/2026')", std::to_string(int(plantdb_test::days(2026, 12, 31))).c_str()},
     });
+}
+
+// The decimal a double was written as is its shortest text that reads back
+// as it; whole numbers and short fractions are read without the text.
+TEST(DecimalArithmetic, ADoubleIsTheDecimalItsShortestTextShows)
+{
+    using novra::plantdb::decimal::fromDouble;
+    const auto fromText = [](double v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string t(buf, r.ptr);
+        int exponent = 0;
+        if (const auto e = t.find('e'); e != std::string::npos) {
+            exponent = std::stoi(t.substr(e + 1));
+            t.resize(e);
+        }
+        if (const auto p = t.find('.'); p != std::string::npos) {
+            exponent -= int(t.size() - p - 1);
+            t.erase(p, 1);
+        }
+        using Digits = std::optional<std::pair<long long, int>>;
+        if (t.size() - (t[0] == '-') > 18)   // as written, leading zeros too: left to binary arithmetic
+            return Digits();
+        long long m = std::stoll(t);
+        while (m != 0 && m % 10 == 0)
+            m /= 10, ++exponent;
+        return Digits(std::make_pair(m, m == 0 ? 0 : exponent));
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, -7.0, 241.6, 241.60000000000002, 0.1 + 0.2, 18.25, 0.001,
+                                  -0.005, 1234567.891, 999999999999.999, 1e12, 123456789012.5, 46000.5,
+                                  46000.123456, 2.9999999999999996, 1e-7, 5e15, 9007199254740993.0};
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 20000; ++i) {
+        const long long m = (long long)(rng() % 2000000000ULL) - 1000000000LL;
+        values.push_back(double(m) / std::pow(10.0, double(rng() % 5)));   // up to four decimals
+        values.push_back(std::ldexp(double(rng() >> 11), int(rng() % 80) - 60));   // any bits
+    }
+    for (double v : values) {
+        const auto d = fromDouble(v);
+        const auto want = fromText(v);
+        ASSERT_EQ(d.has_value(), want.has_value()) << std::setprecision(17) << v;
+        if (d) {
+            ASSERT_EQ(std::make_pair((long long)d->mantissa, d->mantissa == 0 ? 0 : d->exponent), *want)
+                << std::setprecision(17) << v;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 
 namespace novra::db {
@@ -92,6 +93,31 @@ Variant readValue(sqlite3_stmt *st, int col, FieldType type)
     }
     }
 }
+
+// Sorted results repeat their texts row after row (a product's description,
+// a chamber's name): the previous row's string is shared, not copied again.
+struct RepeatedText {
+    QByteArray utf8;
+    Variant value;
+
+    bool matches(sqlite3_stmt *st, int col) const
+    {
+        if (value.isNull())
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        return n == utf8.size() && std::memcmp(p, utf8.constData(), size_t(n)) == 0;
+    }
+    void remember(sqlite3_stmt *st, int col, const Variant &v)
+    {
+        if (v.kind() != VariantKind::Text) {
+            value = Variant();
+            return;
+        }
+        utf8 = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+        value = v;
+    }
+};
 
 int bindValue(sqlite3_stmt *st, int idx, const Variant &v)
 {
@@ -227,6 +253,7 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
                 std::vector<bool> fromValue(size_t(ncol), false);
                 for (int c = 0; keep && c < ncol; ++c)
                     fromValue[size_t(c)] = types[size_t(c)] == FieldType::Unknown;
+                std::vector<RepeatedText> lastText(size_t(keep ? ncol : 0));
                 while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
                     if (!keep)
                         continue;
@@ -240,7 +267,13 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
                         if (fromValue[size_t(c)] &&
                             (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
                             t = typeFromStorage(storage);
+                        if (storage == SQLITE_TEXT && lastText[size_t(c)].matches(st.st, c)) {
+                            row.push_back(lastText[size_t(c)].value);
+                            continue;
+                        }
                         row.push_back(readValue(st.st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
+                        if (storage == SQLITE_TEXT)
+                            lastText[size_t(c)].remember(st.st, c, row.back());
                     }
                     rows.push_back(std::move(row));
                 }
