@@ -213,16 +213,32 @@ SumState *sumState(sqlite3_context *ctx, bool create)
     return static_cast<SumState *>(sqlite3_aggregate_context(ctx, create ? int(sizeof(SumState)) : 0));
 }
 
+// The number SUM adds: numbers as stored, text read with the session's
+// separator; nullopt for NULL and ''.
+std::optional<double> summand(sqlite3_context *ctx, sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        return toNumber(arg(v), nlsOf(ctx));
+    }
+}
+
 void sumStep(sqlite3_context *ctx, sqlite3_value **argv, int sign)
 {
-    const Value v = arg(argv[0]);
-    if (v.isNull())
+    const std::optional<double> number = summand(ctx, argv[0]);
+    if (!number)
         return;
     SumState *s = sumState(ctx, true);
     if (!s)
         throw std::bad_alloc();
-    s->real = s->real || v.kind != Kind::Integer;
-    const double d = *toNumber(v, nlsOf(ctx));
+    s->real = s->real || sqlite3_value_type(argv[0]) != SQLITE_INTEGER;
+    const double d = *number;
     if (sign > 0) {
         s->sum.add(d);
         ++s->rows;
