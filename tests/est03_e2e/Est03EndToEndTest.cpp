@@ -371,8 +371,9 @@ TEST_P(Est03EndToEnd, ProductGroupingsPrintTotalsAndTheirTitle)
         expectNear(numbersAfter(totals[1], "Total"), {2, 60.0}, "1011");
         expectNear(numbersAfter(totals[2], "Total"), {2, 20.0}, "2001");
         expectNear(numbersAfter(totals[3], "Total Geral"), {6, 280.0}, "total");
-        if (c.validade)   // 60 days after production
+        if (c.validade) {   // 60 days after production
             EXPECT_TRUE(p.has(QStringLiteral("01/03/2024 30/04/2024")));
+        }
     }
 }
 

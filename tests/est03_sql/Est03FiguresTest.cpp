@@ -102,10 +102,12 @@ TEST_F(Est03SplitTest, CompanyCaption)
         h.f.edt_empresa = c.empresa;
         Query &m = h.openMain();
         ASSERT_EQ(m.recordCount(), c.rows);
-        if (c.rows && c.caption)
+        if (c.rows && c.caption) {
             EXPECT_EQ(m.fieldByName("P_EMPRESA").asString(), QString::fromUtf8(c.caption));
-        if (c.rows && !c.caption)
+        }
+        if (c.rows && !c.caption) {
             EXPECT_TRUE(m.fieldByName("P_EMPRESA").isNull());
+        }
     }
 }
 
@@ -418,6 +420,29 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     h.f.Pnl_EstruturaEndereco = true;
     h.f.Edt_CamaraColuna = " c2 ";
     EXPECT_EQ(column(h.openMain(), "PESO"), (QList<double>{10, 20}));
+}
+
+// Weights add as the decimals they were weighed in, as Oracle's NUMBER adds
+// them: in binary, 0.1 + 0.2 + 0.4 is 0.7000000000000001.
+TEST_F(Est03Fixture, WeightsAddAsDecimals)
+{
+    label({.peso = 0.1, .camara = 1, .endereco = 501});
+    label({.peso = 0.2, .camara = 1, .endereco = 501});
+    label({.peso = 0.4, .camara = 1, .endereco = 502});
+    Query &m = h.openMain();
+    ASSERT_EQ(m.recordCount(), 1);
+    EXPECT_EQ(num(m, "PESO"), 0.7);
+    EXPECT_EQ(num(m, "PESO_END"), 0.7);
+    EXPECT_EQ(num(m, "PESO_NAO_END"), 0);
+
+    h.f.cmbQuebra = 14;
+    h.f.rgTipoRelatorio = 0;
+    Query &w = h.openMain();
+    ASSERT_EQ(w.recordCount(), 3);
+    EXPECT_EQ(num(w, "TOTAL_GERAL_PESO"), 0.7);
+    EXPECT_EQ(num(w, "TOTAL_PESO_CAMARA"), 0.7);
+    ASSERT_TRUE(seek(w, {{"ID_ENDERECO_ALMOXARIFADO", "501"}}));
+    EXPECT_EQ(num(w, "TOTAL_PESO_ENDERECO"), 0.3);
 }
 
 // Decisions on faults of the statements as first written.

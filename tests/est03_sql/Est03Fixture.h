@@ -26,17 +26,18 @@ struct Etiqueta {
     const char *tipo = "E";
     std::optional<double> peso = 10;
     double quantidade = 1;
-    std::optional<int> camara;          // ID_CAMARA
+    std::optional<int> camara = std::nullopt;   // ID_CAMARA
     int almoxarifado = 10;
     double producao = kHoje - 5;
-    std::optional<double> etiqueta;     // DATA_ETIQUETA, default: production day 08:00
-    std::optional<double> validade;
-    std::optional<int> ordem;
-    std::optional<int> sif;
+    std::optional<double> etiqueta = std::nullopt;   // DATA_ETIQUETA, default: production day 08:00
+    std::optional<double> validade = std::nullopt;
+    std::optional<int> ordem = std::nullopt;
+    std::optional<int> sif = std::nullopt;
     int bloqueado = 0, cancelado = 0, expedido = 0;
-    std::optional<double> saida;
+    std::optional<double> saida = std::nullopt;
     int liberadoEntrada = 1, liberadoSaida = 0;
-    std::optional<int> endereco, pallet, itemTabela, tabela, nomenclatura, carcaca;
+    std::optional<int> endereco = std::nullopt, pallet = std::nullopt, itemTabela = std::nullopt,
+                       tabela = std::nullopt, nomenclatura = std::nullopt, carcaca = std::nullopt;
     int numeroCaixa = 0;                // 0: the label's id
 };
 

@@ -518,8 +518,9 @@ TEST_F(Est03LayoutTest, ProductLayoutSumsBoxesAndKilosPerProduct)
         expectFigures(d1, {{"CX", 2}, {"KG", 30}, {"DIAS", 5}}, "day 1");
         expectFigures(p.line("13/12/2026"), {{"CX", 1}, {"KG", 5.5}, {"DIAS", 3}}, "day 2");
         EXPECT_EQ(d1->has("VALIDADE"), grouping == 7);
-        if (grouping == 7)
+        if (grouping == 7) {
             EXPECT_EQ((*d1)["VALIDADE"], 11);
+        }
         ASSERT_EQ(p.count("Total"), 3);
         expectFigures(p.line("Total"), {{"CX", 3}, {"KG", 35.5}}, "product 1000");
         EXPECT_FALSE(p.line("Total")->has("DIAS"));

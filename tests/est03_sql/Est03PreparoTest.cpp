@@ -168,8 +168,9 @@ TEST_F(Est03PreparoTest, BindingsByType)
         Query &q = open(h, templateInfo(c.query));
         const novra::db::Variant &v = q.paramByName(c.param).value;
         EXPECT_EQ(int(v.kind()), int(c.kind)) << v.toString().toStdString();
-        if (c.value)
+        if (c.value) {
             EXPECT_TRUE(c.value(v)) << v.toString().toStdString();
+        }
     }
     // Grouping 8 narrows the product detail by the row's SIF, as text.
     h.f = Est03Filtros{};
@@ -256,8 +257,9 @@ TEST_F(Est03Fixture, ParametrosReadsTheCompanySetting)
         q.paramByName("codigo_empresa").setAsFloat(empresa);
         q.open();
         ASSERT_EQ(q.recordCount(), rows);
-        if (rows)
+        if (rows) {
             EXPECT_EQ(q.fieldByName("IMPRIME_LOTE_ABATE_TESTEIRA").asFloat(), value);
+        }
     }
 }
 

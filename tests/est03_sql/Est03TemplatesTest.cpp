@@ -41,8 +41,9 @@ TEST(Est03Assembly, EveryQueryOfTheFormHasItsTemplate)
                 EXPECT_LT(line.indexOf("/*" + n + "(I)*/"), line.indexOf("/*" + n + "(F)*/"));
             }
         }
-        if (t.kind == QueryKind::Main || t.kind == QueryKind::Analitico || t.kind == QueryKind::Enderecadas)
+        if (t.kind == QueryKind::Main || t.kind == QueryKind::Analitico || t.kind == QueryKind::Enderecadas) {
             EXPECT_TRUE(text.contains("/*PRG#8303*/"));
+        }
         // Only the analytic list can be split off from the addressed boxes.
         EXPECT_EQ(text.contains("P_QUEBRA_ENDERECAMENTO"), t.kind == QueryKind::Analitico && t.name != "Q_CamaraAna");
         EXPECT_EQ(text.contains("V.ID_CAMARA IS NOT NULL"), t.kind == QueryKind::Enderecadas);

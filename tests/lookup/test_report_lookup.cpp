@@ -208,8 +208,9 @@ TEST_F(ReportLookup, TheGridBindsAtMostTenColumnsBesideTheCheckColumn)
         const auto result = dlg.Open();
         EXPECT_EQ(shown, c.opens) << c.multi << " " << c.columns;
         EXPECT_EQ(result.has_value(), c.opens) << c.multi << " " << c.columns;
-        if (c.opens && !c.multi)
+        if (c.opens && !c.multi) {
             EXPECT_EQ(*result, QStringList{QStringLiteral("10")});
+        }
         EXPECT_TRUE(isReset(dlg.parametrosPesquisa));
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();

@@ -213,7 +213,7 @@ TEST(ModuleExports, BadHandleIsReportedAndTheModuleKeepsWorking)
             w->close();
     });
     h.module.dbSync(nullptr);
-    NovraConnectionHandle wrong{0x1234, sizeof(NovraConnectionHandle), h.session.handle()};
+    NovraConnectionHandle wrong{0x1234, sizeof(NovraConnectionHandle), h.session.handle(), NOVRA_CONNECTION_SQLITE, nullptr};
     h.module.dbSync(&wrong);
     NovraConnectionHandle serverWithoutConnection{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle),
                                                   h.session.handle(), NOVRA_CONNECTION_POSTGRESQL, nullptr};
@@ -224,7 +224,9 @@ TEST(ModuleExports, BadHandleIsReportedAndTheModuleKeepsWorking)
 
     // A host built before the server kind passes the shorter struct.
     h.writeRows({{QStringLiteral("LANGUAGE"), QStringLiteral("3")}});
-    NovraConnectionHandle older{NOVRA_CONNECTION_MAGIC, uint32_t(offsetof(NovraConnectionHandle, kind)), h.session.handle()};
+    // Past its size the struct holds whatever follows it: a server kind here, never to be read.
+    NovraConnectionHandle older{NOVRA_CONNECTION_MAGIC, uint32_t(offsetof(NovraConnectionHandle, kind)),
+                                h.session.handle(), NOVRA_CONNECTION_POSTGRESQL, nullptr};
     h.module.dbSync(&older);
     EXPECT_EQ(messages.size(), 4);
     h.module.openEst024(false);

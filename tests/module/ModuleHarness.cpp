@@ -69,7 +69,7 @@ void ModuleHarness::writeRawRow(const QString &name, int order, const QString &v
 
 void ModuleHarness::sync()
 {
-    NovraConnectionHandle handle{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle), session.handle()};
+    NovraConnectionHandle handle{NOVRA_CONNECTION_MAGIC, sizeof(NovraConnectionHandle), session.handle(), NOVRA_CONNECTION_SQLITE, nullptr};
     module.dbSync(&handle);
 }
 

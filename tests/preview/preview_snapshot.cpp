@@ -44,7 +44,8 @@ int main(int argc, char **argv)
         if (!find.isEmpty()) {
             QTest::keyClick(preview.NumEdit1, Qt::Key_F, Qt::ControlModifier);
             preview.Pnl_Localiza->edtLocaliza->setText(find);
-            QTest::qWaitFor([&] { return preview.Pnl_Localiza->search().complete(); }, 60000);
+            if (!QTest::qWaitFor([&] { return preview.Pnl_Localiza->search().complete(); }, 60000))
+                std::fprintf(stderr, "the search did not complete in a minute\n");
         }
         QTest::qWait(300);
         saved = preview.grab().save(out);

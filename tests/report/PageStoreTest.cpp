@@ -60,8 +60,9 @@ void expectSame(const Page &a, const Page &b)
             EXPECT_EQ(s->kind, t2.kind);
             EXPECT_EQ(s->penColor, t2.penColor);
             EXPECT_EQ(s->brushColor.isValid(), t2.brushColor.isValid());
-            if (s->brushColor.isValid())
+            if (s->brushColor.isValid()) {
                 EXPECT_EQ(s->brushColor, t2.brushColor);
+            }
         } else if (const auto *im = std::get_if<ImageItem>(&a.items[i])) {
             const auto &jm = std::get<ImageItem>(b.items[i]);
             EXPECT_TRUE(near(im->rect, jm.rect));
