@@ -15,7 +15,7 @@ SELECT L.ID_LOTE_ENTRADA          AS ID,
        L.ID_ENDERECO_ALMOXARIFADO AS ID_ENDERECO_ALMOXARIFADO,
        L.ID_PALLET                AS ID_PALLET,
        P.SEQUENCIAL_LINHA         AS SEQUENCIAL_LINHA,
-       L.SEQUENCIAL_PRODUTO       AS SEQUENCIAL_PRODUTO,
+       P.SEQUENCIAL_PRODUTO       AS SEQUENCIAL_PRODUTO,   -- P's key, not L's: a GROUP BY on it reads the labels in file order, not by their product index
        P.CODIGO_PRODUTO           AS CODIGO_PRODUTO,
        P.DESCRICAO                AS DESCRICAO_PRODUTO,
        P.CODIGO_MATERIAL          AS CODIGO_MATERIAL,
