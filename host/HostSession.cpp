@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "plantdb/PlantDb.h"
+#include "platform/db/ConnectionString.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,11 +15,7 @@ HostSession::~HostSession() { close(); }
 
 bool HostSession::isConnectionString(const QString &name)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(postgres(ql)?://|(host|hostaddr|port|dbname|user|service|sslmode|"
-                       "application_name|connect_timeout)\\s*=)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(name).hasMatch();
+    return db::isConnectionString(name);
 }
 
 namespace {

@@ -243,30 +243,11 @@ struct HostRun {
     bool pdf = false;
 };
 
-class Est024EndToEnd : public ::testing::TestWithParam<novra_test::Backend> {
+// The same cases on the embedded plant and on its twin on the test server.
+class Est024EndToEnd : public novra_test::BackendSuite<Est024EndToEnd> {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(dir_->isValid());
-        plant_ = dir_->filePath(QStringLiteral("plant.db"));
-        // the smallest history still covers the showcase dates
-        sqlite3 *db = novra::plantdb::openPlant(plant_, true, {400, 20261216});
-        sqlite3_close(db);
-    }
-    static void TearDownTestSuite()
-    {
-        twins_.clear();
-        dir_.reset();
-    }
-    // The same cases on the embedded plant and on its twin on the test server.
-    void SetUp() override
-    {
-        backend_ = GetParam();
-        NOVRA_SKIP_WITHOUT_SERVER(backend_);
-    }
-    QString database() const { return twins_.databaseFor(backend_, plant_); }
-    novra_test::Backend backend_ = novra_test::Backend::Embedded;
+    // the smallest history still covers the showcase dates
+    static void SetUpTestSuite() { makePlant({400, 20261216}); }
 
     // Runs the host on the plant with the showcase's dates, overridden or
     // completed by `extra` ("name=value"), on a workstation of the given
@@ -313,15 +294,9 @@ protected:
         return t;
     }
 
-    static std::unique_ptr<QTemporaryDir> dir_;
-    static QString plant_;
-    static novra_test::PlantTwins twins_;
     static int runs_;
 };
 
-std::unique_ptr<QTemporaryDir> Est024EndToEnd::dir_;
-QString Est024EndToEnd::plant_;
-novra_test::PlantTwins Est024EndToEnd::twins_;
 int Est024EndToEnd::runs_ = 0;
 
 const DateRows *groupOf(int empresa, const char *date)

@@ -137,14 +137,13 @@ void expectNear(const Figures &actual, const Figures &expected, const QString &w
         EXPECT_NEAR(actual[i], expected[i], 1e-6) << qPrintable(where) << " figure " << i;
 }
 
-class Est03EndToEnd : public ::testing::TestWithParam<novra_test::Backend> {
+// The same cases on the embedded plant and on its twin on the test server.
+class Est03EndToEnd : public novra_test::BackendSuite<Est03EndToEnd> {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(dir_->isValid());
-        plant_ = dir_->filePath(QStringLiteral("plant.db"));
-        sqlite3 *db = novra::plantdb::openPlant(plant_, true, {100, 20261216});
+        makePlant({100, 20261216});
+        sqlite3 *db = novra::plantdb::openPlant(plant_, false);
         struct L {
             int box, produto;
             double peso, pecas;
@@ -179,19 +178,6 @@ protected:
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << message;
     }
-    static void TearDownTestSuite()
-    {
-        twins_.clear();
-        dir_.reset();
-    }
-    // The same cases on the embedded plant and on its twin on the test server.
-    void SetUp() override
-    {
-        backend_ = GetParam();
-        NOVRA_SKIP_WITHOUT_SERVER(backend_);
-    }
-    QString database() const { return twins_.databaseFor(backend_, plant_); }
-    novra_test::Backend backend_ = novra_test::Backend::Embedded;
 
     // Runs the host on the plant with the panel values given ("name=value").
     Printed run(const QStringList &sets, const QString &button = QStringLiteral("B_Imprime"), const QStringList &extra = {})
@@ -219,15 +205,9 @@ protected:
         ASSERT_FALSE(p.lines.isEmpty());
     }
 
-    static std::unique_ptr<QTemporaryDir> dir_;
-    static QString plant_;
-    static novra_test::PlantTwins twins_;
     static int runs_;
 };
 
-std::unique_ptr<QTemporaryDir> Est03EndToEnd::dir_;
-QString Est03EndToEnd::plant_;
-novra_test::PlantTwins Est03EndToEnd::twins_;
 int Est03EndToEnd::runs_ = 0;
 
 // Per product: not addressed (boxes, kg, pieces), addressed, total, average.

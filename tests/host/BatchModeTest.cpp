@@ -2,8 +2,9 @@
 // terminal, the smoke option, and the batch mode under faults. For every run:
 // the exit status, the message, and what the requested file name holds
 // afterwards (the earlier file untouched, this run's complete file, or nothing).
+#include "DemoPlantFile.h"
+#include "HostProcess.h"
 #include "XlsxReader.h"
-#include "plantdb/PlantDb.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -24,39 +25,9 @@
 
 namespace {
 
-struct HostRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QString err;
-    QString out;
-};
-
-HostRun runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    HostRun r;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("the program did not finish");
-        return r;
-    }
-    r.crashed = p.exitStatus() != QProcess::NormalExit;
-    r.exitCode = r.crashed ? -1 : p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    return r;
-}
-
-QProcessEnvironment hostEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    return env;
-}
+using novra_test::HostRun;
+using novra_test::hostEnvironment;
+using novra_test::runProgram;
 
 QByteArray contentOf(const QString &path)
 {
@@ -96,9 +67,7 @@ protected:
     {
         dir_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir_->isValid());
-        plant_ = dir_->filePath(QStringLiteral("plant.db"));
-        sqlite3 *db = novra::plantdb::openPlant(plant_, true, {400, 20261216});
-        sqlite3_close(db);
+        plant_ = novra_test::makeDemoPlant(*dir_);
     }
     static void TearDownTestSuite() { dir_.reset(); }
 

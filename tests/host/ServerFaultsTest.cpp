@@ -3,8 +3,8 @@
 // without a plant, a statement cut by the server's timeout and a connection
 // lost in the middle of a report. Each ends with a clear message, the host
 // ends normally, and no file is half-written.
-#include "PgTestDatabase.h"
-#include "plantdb/PlantDb.h"
+#include "HostProcess.h"
+#include "PlantBackends.h"
 #include "plantdb/server/PlantServer.h"
 
 #include <QDir>
@@ -21,11 +21,7 @@ namespace {
 
 using novra_test::PgTestDatabase;
 
-struct HostRun {
-    int exitCode = -1;
-    bool crashed = false;
-    QString err;
-};
+using novra_test::HostRun;
 
 const QByteArray kPrevious = "an earlier report";
 
@@ -35,23 +31,13 @@ protected:
     {
         dir_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir_->isValid());
-        plant_ = dir_->filePath(QStringLiteral("plant.db"));
-        sqlite3 *db = novra::plantdb::openPlant(plant_, true, {400, 20261216});
-        sqlite3_close(db);
+        plant_ = novra_test::makeDemoPlant(*dir_);
     }
     static void TearDownTestSuite() { dir_.reset(); }
     void SetUp() override { NOVRA_REQUIRE_PG_SERVER(); }
 
     // A server twin of the plant of its own, for a case that changes it.
-    static std::unique_ptr<PgTestDatabase> twin()
-    {
-        auto db = std::make_unique<PgTestDatabase>();
-        sqlite3 *plant = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(plant_.toUtf8().constData(), &plant, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        db->createPlantFrom(plant);
-        sqlite3_close(plant);
-        return db;
-    }
+    static std::unique_ptr<PgTestDatabase> twin() { return novra_test::serverTwin(plant_); }
 
     // EST03 by product line to a PDF that already holds an earlier report.
     HostRun print(const QString &database, const QString &password, const QString &pdf)
@@ -60,25 +46,12 @@ protected:
         EXPECT_TRUE(previous.open(QIODevice::WriteOnly));
         previous.write(kPrevious);
         previous.close();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcessEnvironment env = novra_test::hostEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NOVRA_HOST_PATH), {"--db", database, "--batch", "est03", "--set", "cmbQuebra=0",
-                                                  "--click", "B_Imprime", "--pdf", pdf});
-        HostRun r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = QStringLiteral("the host did not finish");
-            return r;
-        }
-        r.crashed = p.exitStatus() != QProcess::NormalExit;
-        r.exitCode = r.crashed ? -1 : p.exitCode();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return novra_test::runProgram(QStringLiteral(NOVRA_HOST_PATH),
+                                      {"--db", database, "--batch", "est03", "--set", "cmbQuebra=0", "--click",
+                                       "B_Imprime", "--pdf", pdf},
+                                      env, 120000);
     }
 
     static std::unique_ptr<QTemporaryDir> dir_;

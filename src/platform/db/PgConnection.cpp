@@ -1,6 +1,7 @@
 #include "PgConnection.h"
 
 #include "DatabaseError.h"
+#include "ConnectionString.h"
 #include "FormatSettings.h"
 #include "PostgresTranslator.h"
 #include "Query.h"
@@ -238,11 +239,7 @@ PgConnection::~PgConnection()
 
 bool PgConnection::isConnectionString(const QString &name)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(postgres(ql)?://|(host|hostaddr|port|dbname|user|service|sslmode|"
-                       "application_name|connect_timeout)\\s*=)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(name).hasMatch();
+    return db::isConnectionString(name);
 }
 
 pg_conn *PgConnection::connect(const QString &conninfo, const QString &user, const QString &password)
