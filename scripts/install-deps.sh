@@ -7,7 +7,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   postgresql-15 postgresql-15-orafce libpq-dev
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev zlib1g-dev python3-openpyxl
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils

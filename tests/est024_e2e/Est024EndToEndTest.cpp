@@ -318,6 +318,25 @@ std::vector<const DateRows *> groupsOf(int empresa)
 
 } // namespace
 
+// Two runs a minute apart compare equal whatever the hour: before ten the
+// hour prints with one digit.
+TEST(PrintedInstants, AreMaskedWhateverTheirWidth)
+{
+    const struct {
+        const char *a, *b;
+    } cases[] = {
+        {"Emissão: 17/12/2026 6:29", "Emissão: 17/12/2026 6:30"},
+        {"Emissão: 17/12/2026 9:59", "Emissão: 17/12/2026 10:00"},
+        {"Emissão: 17/12/2026 16:29:59", "Emissão: 17/12/2026 16:30:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(est024_e2e::withoutInstants(QString::fromUtf8(c.a)), est024_e2e::withoutInstants(QString::fromUtf8(c.b)));
+    }
+    // A date alone is a figure of the report, not an instant.
+    EXPECT_EQ(est024_e2e::withoutInstants(QStringLiteral("Abate: 24/11/2026 12")), QStringLiteral("Abate: 24/11/2026 12"));
+}
+
 // Company split on over both showcase dates: every date group of every
 // company with its traceability code, the summary, and the receptions.
 TEST_P(Est024EndToEnd, SplitByCompanyPrintsEveryDateGroupTheSummaryAndTheReceptions)

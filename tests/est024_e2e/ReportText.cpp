@@ -151,7 +151,8 @@ bool pdfToText(const QString &pdfFile, QString &text, QString &error)
 
 QString withoutInstants(const QString &text)
 {
-    static const QRegularExpression instant(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
+    // Hours before ten print with one digit ("6:29").
+    static const QRegularExpression instant(QStringLiteral("\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}(:\\d{2})?"));
     return QString(text).replace(instant, QStringLiteral("<instant>"));
 }
 

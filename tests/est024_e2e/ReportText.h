@@ -74,7 +74,7 @@ struct ParsedReport {
 const QStringList &movementColumns();
 const QStringList &receptionColumns();
 
-// A printed text with every instant of printing ("dd/mm/yyyy hh:mm[:ss]")
+// A printed text with every instant of printing ("dd/mm/yyyy h:mm[:ss]", one or two hour digits)
 // replaced, so runs at different moments compare equal.
 QString withoutInstants(const QString &text);
 // Where two printed texts part ("line N: ..."), for a readable failure.
