@@ -2,6 +2,7 @@
 // under their headings, group sums reset per group, report totals, the
 // label lists in four columns, grouping 14's totals from the query.
 #include "Est03Fixture.h"
+#include "PdfWords.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/MemoryPipeline.h"
@@ -81,30 +82,11 @@ struct Word {
     QString text;
 };
 
-// The words of a PDF with their boxes (points), by `pdftotext -bbox`.
 std::vector<Word> wordsOf(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     std::vector<Word> out;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return out;
-    }
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(QStringLiteral(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    int page = 0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        QString t = m.captured(4);
-        t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-        out.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), t});
-    }
+    for (const novra_test::PdfWord &w : novra_test::pdfWords(pdf))
+        out.push_back({w.page, w.box.left(), w.box.top(), w.box.right(), w.text});
     return out;
 }
 

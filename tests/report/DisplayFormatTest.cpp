@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Pictures, NumberFormat, ::testing::Values(
     NumberCase{-12.25, "#,0.0;-#,0.0", "-12,3"},
     NumberCase{7.005, "#,0.00;-#,0.00", "7,01"},
     NumberCase{2.675, "#,0.00;-#,0.00", "2,68"},
+    // totals of a large plant keep every digit, the last decimal included
+    NumberCase{10370367037.035, "#,0.000;-#,0.000", "10.370.367.037,035"},
+    NumberCase{10699599.159, "#,0.000;-#,0.000", "10.699.599,159"},
+    NumberCase{2909071, "#,0;-#,0", "2.909.071"},
     NumberCase{0.5, "#,0.00;-#,0.00", "0,50"},
     // rounding half away from zero, also into the next thousand
     NumberCase{0.0005, "#,0.000", "0,001"},

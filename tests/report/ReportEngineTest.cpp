@@ -1,6 +1,7 @@
 // Generation into the page model: bands, groups, sums, sub-reports, page
 // breaks, and the moments events run.
 #include "ReportTestSupport.h"
+#include "platform/report/DisplayFormat.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportGenerator.h"
 #include <QFontMetricsF>
@@ -787,6 +788,89 @@ TEST(ReportEngine, TextIsCutToItsBoxKeepingItsAlignment)
         const QFontMetricsF fm(resolveFont(FontStyle()));
         EXPECT_LE(fm.horizontalAdvance(cut), 30 * kUnitsPerMm);
         EXPECT_EQ(texts[1].text, QStringLiteral("1234"));   // what fits stays whole
+    }
+}
+
+// A figure too wide for its box is never cut: it shrinks (alignment and
+// baseline kept, down to 60 % of its size), else fills its box with '#'.
+// A text of the same width is still cut.
+TEST(ReportEngine, FiguresShrinkOrShowHashesNeverCut)
+{
+    const double peso = 10699599.159;
+    const QString format = QStringLiteral("#,0.000;-#,0.000");
+    const QString whole = formatValue(num(peso), format);
+    const FontStyle base;
+    const QFontMetricsF fm(resolveFont(base));
+    const double wholeMm = fm.horizontalAdvance(whole) / kUnitsPerMm;
+    enum class Expect { Same, Shrunk, Hashes };
+    struct Case {
+        double widthFactor;
+        HAlign align;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {1.1, HAlign::Right, Expect::Same},   {0.8, HAlign::Right, Expect::Shrunk}, {0.8, HAlign::Left, Expect::Shrunk},
+        {0.65, HAlign::Center, Expect::Shrunk}, {0.5, HAlign::Right, Expect::Hashes}, {0.3, HAlign::Left, Expect::Hashes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.widthFactor);
+        const double width = wholeMm * c.widthFactor;
+        MemoryPipeline pipe({QStringLiteral("PESO"), QStringLiteral("DESCRICAO")});
+        pipe.addRow({num(peso), txt("PICANHA BOVINA RESFRIADA EMBALADA A VACUO")});
+        pipe.addRow({num(0), txt("X")});
+        Report r;
+        r.pipeline = &pipe;
+        r.detail().heightMm = 5;
+        auto &campo = r.detail().add<DBText>(QStringLiteral("peso"), {10, 1, width, 4});
+        campo.dataField = QStringLiteral("PESO");
+        campo.displayFormat = format;
+        campo.align = c.align;
+        auto &desc = r.detail().add<DBText>(QStringLiteral("desc"), {100, 1, width, 4});
+        desc.dataField = QStringLiteral("DESCRICAO");
+        r.summary().heightMm = 5;
+        auto &soma = r.summary().add<DBCalc>(QStringLiteral("soma"), {10, 1, width, 4});
+        soma.dataField = QStringLiteral("PESO");
+        soma.displayFormat = format;
+        soma.align = c.align;
+        const auto pages = generate(r);
+        ASSERT_EQ(pages.size(), 1u);
+        std::vector<const TextItem *> figures;
+        for (const PageItem &item : pages[0].items)
+            if (const auto *t = std::get_if<TextItem>(&item)) {
+                if (t->rect.left() < r.margins.left + 50)
+                    figures.push_back(t);
+                else if (t->text.size() > 1)
+                    EXPECT_TRUE(t->text.size() < 41 && QStringLiteral("PICANHA BOVINA RESFRIADA EMBALADA A VACUO").startsWith(t->text))
+                        << "a description is cut, as before: " << t->text.toStdString();
+            }
+        ASSERT_EQ(figures.size(), 3u);   // the row's, the zero row's, the sum
+        for (const TextItem *t : {figures[0], figures[2]}) {
+            const QFontMetricsF drawn(resolveFont(*t->font));
+            // A space stays free beside it, so neighbouring figures never run together.
+            EXPECT_LE(drawn.horizontalAdvance(t->text + QLatin1Char(' ')), width * kUnitsPerMm + 1e-6) << t->text.toStdString();
+            EXPECT_DOUBLE_EQ(t->rect.left(), r.margins.left + 10);
+            EXPECT_DOUBLE_EQ(t->rect.right(), r.margins.left + 10 + width);
+            EXPECT_EQ(t->align, c.align);
+            switch (c.expect) {
+            case Expect::Same:
+                EXPECT_EQ(t->text, whole);
+                EXPECT_EQ(*t->font, base);
+                break;
+            case Expect::Shrunk:
+                EXPECT_EQ(t->text, whole);
+                EXPECT_LT(t->font->pointSize, base.pointSize);
+                EXPECT_GE(t->font->pointSize, 0.6 * base.pointSize - 1e-9);
+                // Same baseline as the neighbours drawn at full size.
+                EXPECT_NEAR(t->rect.top() + drawn.ascent() / kUnitsPerMm,
+                            figures[1]->rect.top() + (t == figures[0] ? -5 : 5) + fm.ascent() / kUnitsPerMm, 1e-6);
+                break;
+            case Expect::Hashes:
+                EXPECT_FALSE(t->text.isEmpty());
+                EXPECT_EQ(t->text, QString(t->text.size(), QLatin1Char('#'))) << t->text.toStdString();
+                EXPECT_GT(fm.horizontalAdvance(t->text + QStringLiteral("# ")), width * kUnitsPerMm) << "across the whole box";
+                break;
+            }
+        }
     }
 }
 

@@ -84,12 +84,33 @@ QString overflowMark() { return QStringLiteral("######"); }
 
 // |value| rounded half away from zero to `decimals` places, as a digit
 // string without separators (e.g. 1234.5 with 2 -> "123450").
+// Rounds the number's shortest decimal text, so 2.675 rounds up as its text
+// says and a total of ten billion keeps its last decimal (scaling the
+// double first would carry its binary error into the rounding).
 QString roundedDigits(double absValue, int decimals)
 {
+    // Beyond the largest double once scaled: out of range.
     const double scaled = absValue * std::pow(10.0, decimals);
-    // The relative nudge makes 2.675 round up as its decimal text says.
-    const double r = std::floor(scaled + 0.5 + scaled * 1e-13);
-    return QString::number(r, 'f', 0);
+    if (!std::isfinite(scaled + scaled * 1e-13))
+        return QStringLiteral("inf");
+    const QString text = QString::number(absValue, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString intPart = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    const bool roundUp = fraction.size() > decimals && fraction.at(decimals) >= QLatin1Char('5');
+    fraction = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    QString digits = intPart + fraction;
+    for (qsizetype i = digits.size() - 1; roundUp; --i) {
+        if (i < 0) {
+            digits.prepend(QLatin1Char('1'));
+            break;
+        }
+        const bool carry = digits.at(i) == QLatin1Char('9');
+        digits[i] = carry ? QLatin1Char('0') : QChar(digits.at(i).unicode() + 1);
+        if (!carry)
+            break;
+    }
+    return digits;
 }
 
 QString applyPicture(double absValue, const NumberPicture &pic, const novra::db::FormatSettings &fs)

@@ -1,4 +1,5 @@
 #include "PagePainter.h"
+#include "FigureFit.h"
 #include <QHash>
 #include <QPainter>
 #include <QPen>
@@ -57,13 +58,21 @@ QString fitText(const QString &text, const QFontMetricsF &fm, double width, HAli
     return piece(lo);
 }
 
+namespace {
+
+FittedFigure fitDynamic(const TextItem &t, int pageCount)
+{
+    const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
+    return fitFigure(t.dynamic == TextItem::Dynamic::PageCount ? count : t.text.arg(count), t.font, t.rect.width());
+}
+
+} // namespace
+
 QString displayText(const TextItem &t, int pageCount)
 {
     if (t.dynamic == TextItem::Dynamic::None)
         return t.text;
-    const QString count = pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?");
-    const QString text = t.dynamic == TextItem::Dynamic::PageCount ? count : t.text.arg(count);
-    return fitText(text, QFontMetricsF(resolveFont(*t.font)), t.rect.width() * kUnitsPerMm, t.align);
+    return fitDynamic(t, pageCount).text;
 }
 
 namespace {
@@ -90,15 +99,23 @@ struct ItemPainter {
 
     void operator()(const TextItem &t)
     {
-        if (lastFont != t.font) {
-            p.setFont(resolveFont(*t.font));
-            p.setPen(t.font->color);
-            lastFont = t.font;
+        if (t.dynamic == TextItem::Dynamic::None) {
+            draw(t.rect, t.text, t.font, t.align);
+            return;
         }
-        const QString text = displayText(t, pageCount);
+        const FittedFigure f = fitDynamic(t, pageCount);
+        draw(t.rect.adjusted(0, f.baselineShiftMm, 0, 0), f.text, f.font, t.align);
+    }
+    void draw(const QRectF &rect, const QString &text, const FontStyle *font, HAlign align)
+    {
+        if (lastFont != font) {
+            p.setFont(resolveFont(*font));
+            p.setPen(font->color);
+            lastFont = font;
+        }
         int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-        flags |= t.align == HAlign::Right ? Qt::AlignRight : t.align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        p.drawText(toUnits(t.rect), flags, text);
+        flags |= align == HAlign::Right ? Qt::AlignRight : align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        p.drawText(toUnits(rect), flags, text);
     }
     void operator()(const LineItem &l)
     {

@@ -34,7 +34,7 @@ QFont resolveFont(const FontStyle &fontStyle);
 QString fitText(const QString &text, const QFontMetricsF &metrics, double width, HAlign align);
 
 // The text as drawn: page-count variables filled in (pageCount 0 = not
-// known yet, "?") and cut to the box. What a search of the pages matches.
+// known yet, "?"), whole or '#' as any figure. What a search of the pages matches.
 QString displayText(const TextItem &t, int pageCount);
 
 // pixelsPerMm: device pixels per millimetre; origin: where the paper's

@@ -1,6 +1,7 @@
 #include "ReportGenerator.h"
 #include "DataPipeline.h"
 #include "DisplayFormat.h"
+#include "FigureFit.h"
 #include "PagePainter.h"
 #include "Report.h"
 #include <QFontMetricsF>
@@ -80,6 +81,7 @@ struct Prepared {
     QStringList lines;           // memo
     double lineHeight = 0;
     bool checked = false;
+    bool figure = false;         // printed whole or as '#', never cut
     SubReport *anchor = nullptr; // placed after this sub-report has run
 };
 
@@ -196,27 +198,23 @@ struct ReportGenerator::Impl {
         return f;
     }
 
-    // fitText for the many short texts of a report: a text whose characters
-    // add up to less than the width fits (kerning is off) and is not
-    // measured as a whole.
-    QString fit(const QString &text, const FontStyle *font, double width, HAlign align)
+    // Whether a text fits its width at its own size, for the many short
+    // texts of a report: one whose characters add up to less than the width
+    // fits (kerning is off) and is not measured as a whole.
+    bool fitsAsIs(const QString &text, const FontStyle *font, double width)
     {
         FontInfo &info = fontInfo(font);
         double sum = 0;
         for (QChar c : text) {
             const ushort u = c.unicode();
-            if (u > 0xff) {
-                sum = -1;
-                break;
-            }
+            if (u > 0xff)
+                return info.metrics.horizontalAdvance(text) <= width;
             double &a = info.advance[u];
             if (a < 0)
                 a = info.metrics.horizontalAdvance(c);
             sum += a;
         }
-        if (sum >= 0 && sum <= width)
-            return text;
-        return fitText(text, info.metrics, width, align);
+        return sum <= width || info.metrics.horizontalAdvance(text) <= width;
     }
 
     // ---- data -------------------------------------------------------
@@ -322,6 +320,7 @@ struct ReportGenerator::Impl {
                 auto *t = static_cast<DBText *>(e);
                 const Variant v = field(L, t, t->pipeline, t->dataField);
                 p.text = t->blankWhenZero && isZero(v) ? QString() : formatValue(v, t->displayFormat);
+                p.figure = !t->displayFormat.isEmpty() || v.isNumeric() || v.kind() == novra::db::VariantKind::DateTime;
                 if (t->suppressRepeated) {
                     auto it = L.lastText.find(t);
                     const bool repeat = it != L.lastText.end() && *it == p.text;
@@ -336,6 +335,7 @@ struct ReportGenerator::Impl {
                 const double v = c->value();
                 if (!measuring)
                     p.text = c->blankWhenZero && v == 0.0 ? QString() : formatNumber(v, c->displayFormat);
+                p.figure = true;
                 break;
             }
             case ElementKind::Memo: {
@@ -426,11 +426,22 @@ struct ReportGenerator::Impl {
         return {};
     }
 
-    // One line of text in its element's box, cut to the box's width.
-    void addText(const QRectF &r, const QString &text, const Element *e)
+    // One line of text in its element's box: a text too wide is cut to the
+    // box, a figure shrinks or shows '#' (fitFigure).
+    void addText(const QRectF &r, const QString &text, const Element *e, bool figure = false)
     {
         const FontStyle *font = fontOf(e);
-        page.items.emplace_back(TextItem{r, fit(text, font, r.width() * kUnitsPerMm, e->align), font, e->align, TextItem::Dynamic::None});
+        const double width = r.width() * kUnitsPerMm;
+        // A figure keeps a space free (fitFigure).
+        if (fitsAsIs(text, font, figure ? width - fontInfo(font).metrics.horizontalAdvance(QLatin1Char(' ')) : width)) {
+            page.items.emplace_back(TextItem{r, text, font, e->align, TextItem::Dynamic::None});
+        } else if (!figure) {
+            page.items.emplace_back(TextItem{r, fitText(text, fontInfo(font).metrics, width, e->align), font, e->align, TextItem::Dynamic::None});
+        } else {
+            FittedFigure f = fitFigure(text, font, r.width());
+            const QRectF box(r.left(), r.top() + f.baselineShiftMm, r.width(), r.height() - f.baselineShiftMm);
+            page.items.emplace_back(TextItem{box, std::move(f.text), f.font, e->align, TextItem::Dynamic::None});
+        }
     }
 
     void place(const Prepared &p, double x, double top)
@@ -442,14 +453,14 @@ struct ReportGenerator::Impl {
         case ElementKind::DBText:
         case ElementKind::DBCalc:
             if (!p.text.isEmpty())
-                addText(r, p.text, e);
+                addText(r, p.text, e, p.figure);
             break;
         case ElementKind::SystemVariable: {
             TextItem::Dynamic dyn;
             QString text = systemVariableText(*static_cast<SystemVariable *>(e), dyn);
             if (dyn == TextItem::Dynamic::None)
-                addText(r, text, e);
-            else   // cut when drawn, once the count is in
+                addText(r, text, e, true);
+            else   // fitted when drawn, once the count is in
                 page.items.emplace_back(TextItem{r, std::move(text), fontOf(e), e->align, dyn});
             break;
         }

@@ -14,7 +14,9 @@ struct FigureWidths {
 
 FigureWidths widthsFor(Orientation o)
 {
-    return o == Orientation::Landscape ? FigureWidths{14, 21, 13, 15, 14} : FigureWidths{11, 17, 10, 12, 11};
+    // Pieces reach millions on a large plant: their columns take two millimetres
+    // of the description so that a total prints at a readable size.
+    return o == Orientation::Landscape ? FigureWidths{14, 21, 13, 15, 14} : FigureWidths{11, 17, 12, 12, 11};
 }
 
 } // namespace
