@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cmath>
+#include <vector>
 
 namespace novra::est03 {
 
@@ -186,8 +187,9 @@ void TF_REstoqueGeral::ValidaDiasEstoque()
 }
 
 // One memo into its IN-list key: every non-blank line, converted; a line
-// that does not convert is reported and skipped. A database that cannot
-// store a value is no fault of the line: its error ends the run.
+// that does not convert is reported and skipped. The values are stored
+// together; a database that cannot store them is no fault of a line: its
+// error ends the run.
 void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numerico, double &flag, QString *cabecalho)
 {
     const QString texto = memo->toPlainText();
@@ -196,21 +198,21 @@ void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numeric
             *cabecalho = QStringLiteral("<Todos>");
         return;
     }
+    std::vector<Variant> valores;
     QStringList guardados;
     for (const QString &linha : texto.split(QLatin1Char('\n'))) {
         if (linha.trimmed().isEmpty())
             continue;
         flag = 1;
-        Variant valor;
         try {
-            valor = numerico ? Variant::dbl(paraNumero(linha)) : Variant::text(linha);
+            valores.push_back(numerico ? Variant::dbl(paraNumero(linha)) : Variant::text(linha));
         } catch (const db::ConversionError &) {
             ui::showWarning(this, QStringLiteral("Campo Inválido: ") + linha);
             continue;
         }
-        InsereClausulaIn(chave, valor);
         guardados << linha.trimmed();
     }
+    InsereClausulaIn(chave, valores);
     if (cabecalho)
         *cabecalho = resumoDaLista(guardados);
 }
