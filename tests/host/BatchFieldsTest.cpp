@@ -129,8 +129,8 @@ protected:
         return o;
     }
 
-    // Each case printed, and checked against what its run used; every
-    // input of the form is set by some case.
+    // Each case printed, and checked against what its run used; the cases
+    // set every input of the form, and only inputs.
     template <class Form>
     void expectRunsWith(const QString &report, const std::vector<FieldCase<Form>> &cases)
     {
@@ -144,7 +144,7 @@ protected:
             for (const QString &s : c.sets)
                 covered << s.left(s.indexOf(QLatin1Char('=')));
         }
-        EXPECT_EQ(inputsOf(*form) - covered, QSet<QString>());
+        EXPECT_EQ(inputsOf(*form), covered);
     }
 
     static std::unique_ptr<QTemporaryDir> dir_;
