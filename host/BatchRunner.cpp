@@ -1,28 +1,25 @@
 #include "BatchRunner.h"
+#include "BatchControls.h"
+#include "BatchOutputs.h"
 #include "platform/io/SafeFileWriter.h"
+#include "platform/io/StaleTemporaries.h"
 #include "platform/io/TerminationCleanup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QMetaProperty>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace novra::host {
@@ -36,43 +33,6 @@ QString formName(const QString &report)
     if (report.compare(QLatin1String("est024"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("F_RMovimentacaoPecasQuarteadas");
     return {};
-}
-
-// The state a check box is set to; false in `known` for any other text.
-bool checkState(const QString &v, bool &known)
-{
-    const QString s = v.trimmed().toLower();
-    static const QStringList yes = {"1", "true", "sim", "s", "yes", "y"};
-    static const QStringList no = {"0", "false", "não", "nao", "n", "no"};
-    known = yes.contains(s) || no.contains(s);
-    return yes.contains(s);
-}
-
-// Two names of one file (links included), or one name for a file yet to be.
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-bool isOtherThanRegular(const QString &path)
-{
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isFile() && !fi.isDir();
-}
-
-// Where the module prints before the file takes the target's name: beside
-// the target, so that the rename stays on one file system; a FIFO or a device
-// gets a complete file copied into it.
-QString spoolFor(const QString &target)
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    if (isOtherThanRegular(target))
-        return QDir(QDir::tempPath()).filePath(QStringLiteral("novra-batch-%1.pdf").arg(pid));
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".%1.novo").arg(pid);
 }
 
 QString imageFormatOf(const QString &file)
@@ -126,18 +86,10 @@ QString BatchRunner::checkJob(const BatchJob &job, const QString &plantFile)
     for (const QString &other : {job.pdfFile, job.screenshotFile})
         if (!job.xlsxFile.isEmpty() && !other.isEmpty() && sameFile(job.xlsxFile, other))
             return QStringLiteral("A planilha não pode ir para o mesmo arquivo que o PDF ou a imagem: %1").arg(printable(job.xlsxFile));
-    // Writing over the plant, its journal or its role password file would destroy them.
-    const QStringList plantFiles = plantFile.isEmpty() ? QStringList() : QStringList{plantFile, plantFile + QStringLiteral(".role"), plantFile + QStringLiteral("-journal"),
-                                    plantFile + QStringLiteral("-wal"), plantFile + QStringLiteral("-shm")};
-    for (const QString &output : {job.pdfFile, job.screenshotFile, job.xlsxFile}) {
-        if (output.isEmpty())
-            continue;
-        for (const QString &p : plantFiles)
-            if (sameFile(output, p))
-                return QStringLiteral("O arquivo de saída %1 é um arquivo do banco da planta; escolha outro nome.").arg(printable(output));
-        if (QFileInfo(output).isDir())
-            return QStringLiteral("O arquivo de saída %1 é uma pasta.").arg(printable(output));
-    }
+    for (const QString &output : {job.pdfFile, job.screenshotFile, job.xlsxFile})
+        if (!output.isEmpty())
+            if (const QString problem = outputProblem(output, plantFile); !problem.isEmpty())
+                return problem;
     return {};
 }
 
@@ -163,107 +115,58 @@ void BatchRunner::startWatchdog()
         watchdog_.start();
 }
 
-static QString unescapeLines(const QString &value)
+int BatchRunner::setFields(QWidget *form, const QStringList &assignments, std::vector<GivenValue> &given)
 {
-    QString out;
-    out.reserve(value.size());
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            const QChar n = value.at(i + 1);
-            if (n == QLatin1Char('n')) {
-                out += QLatin1Char('\n');
-                ++i;
-                continue;
-            }
-            if (n == QLatin1Char('\\')) {
-                out += n;
-                ++i;
-                continue;
-            }
+    for (const QString &assignment : assignments) {
+        const int eq = assignment.indexOf(QLatin1Char('='));
+        const QString name = assignment.left(eq);
+        const QString value = assignment.mid(eq + 1);
+        auto *control = form->findChild<QWidget *>(name);
+        if (!control) {
+            messages_ << QStringLiteral("Controle inexistente: %1").arg(printable(name));
+            return BatchBadJob;
         }
-        out += c;
+        QString error;
+        if (isInput(control)) {
+            if (const QString why = unavailable(control); !why.isEmpty()) {
+                // A person could not type here: the report would not use it.
+                messages_ << QStringLiteral("%1=%2: %3 com as opções escolhidas; o relatório não usaria o valor")
+                                 .arg(printable(name), printable(value), why);
+                return BatchBadJob;
+            }
+            enterField(control);
+        }
+        if (!setControl(control, value, error)) {
+            messages_ << error;
+            return BatchBadJob;
+        }
+        given.push_back({control, name, value, valueOf(control)});
+        // Descriptions follow the code, dependent fields are reloaded, a
+        // value the form refuses shows its message.
+        leaveWithTab(control);
+        QApplication::processEvents();
+        answerModalWindows();
+        if (failed_)
+            return BatchFailed;
     }
-    return out;
+    // The field the last Tab reached was not typed in: it is not left
+    // again at the click (leaving the company reloads its warehouse).
+    if (QWidget *focused = form->focusWidget())
+        focused->clearFocus();
+    return BatchOk;
 }
 
-bool BatchRunner::setControl(QWidget *control, const QString &value, QString &error)
+bool BatchRunner::reportChanged(const std::vector<GivenValue> &given)
 {
-    const auto refuse = [&](const QString &what) {
-        error = QStringLiteral("Valor inválido para %1: \"%2\" (%3)").arg(control->objectName(), printable(value), what);
-        return false;
-    };
-    if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        int index = combo->findText(value);
-        if (index < 0)
-            index = combo->findData(value);
-        bool hasData = false;
-        for (int i = 0; i < combo->count() && !hasData; ++i)
-            hasData = combo->itemData(i).isValid();
-        bool ok = false;
-        if (index < 0 && hasData) {
-            const double number = value.toDouble(&ok);
-            for (int i = 0; ok && i < combo->count() && index < 0; ++i)
-                if (combo->itemData(i).isValid() && combo->itemData(i).toDouble() == number)
-                    index = i;
+    // The last value given to a field is the one that counts.
+    for (auto v = given.begin(); v != given.end(); ++v) {
+        if (std::any_of(v + 1, given.end(), [&](const GivenValue &later) { return later.control == v->control; }))
+            continue;
+        if (const QString problem = checkKept(*v); !problem.isEmpty()) {
+            messages_ << problem;
+            return true;
         }
-        // A plain list (items without values) is also chosen by its index.
-        if (index < 0 && !hasData) {
-            const int n = value.trimmed().toInt(&ok);
-            if (ok && n >= 0 && n < combo->count())
-                index = n;
-        }
-        if (index < 0) {
-            error = QStringLiteral("%1 não tem o item \"%2\"").arg(control->objectName(), printable(value));
-            return false;
-        }
-        combo->setCurrentIndex(index);
-        return true;
     }
-    if (auto *check = qobject_cast<QAbstractButton *>(control); check && check->isCheckable()) {
-        bool known = false;
-        const bool state = checkState(value, known);
-        if (!known) {
-            error = QStringLiteral("Valor inválido para a caixa de seleção %1: \"%2\" (use 1 ou 0, sim ou não)")
-                        .arg(control->objectName(), printable(value));
-            return false;
-        }
-        check->setChecked(state);
-        return true;
-    }
-    // A radio group: its items are its radio buttons, chosen by index.
-    if (const auto items = control->findChildren<QRadioButton *>(); !items.isEmpty()) {
-        const QMetaProperty user = control->metaObject()->userProperty();
-        bool ok = false;
-        const int n = value.trimmed().toInt(&ok);
-        if (!ok || n < 0 || n >= items.size())
-            return refuse(QStringLiteral("use o número do item, de 0 a %1").arg(items.size() - 1));
-        if (!user.isValid() || !user.isWritable() || !user.write(control, n)) {
-            error = QStringLiteral("não sei escolher o item de %1").arg(control->objectName());
-            return false;
-        }
-        return true;
-    }
-    // Memos take several lines: "\n" is a line break, "\\" a backslash.
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
-        memo->setPlainText(unescapeLines(value));
-        return true;
-    }
-    const QMetaProperty user = control->metaObject()->userProperty();
-    if (user.isValid() && user.isWritable() && user.write(control, value)) {
-        // A field that drops what it cannot hold (a date that does not
-        // exist, text past its length) would run with something else.
-        const QString back = user.read(control).toString();
-        if (!value.isEmpty() && back.isEmpty())
-            return refuse(QStringLiteral("o campo não aceita este valor"));
-        if (auto *edit = qobject_cast<QLineEdit *>(control);
-            edit && user.name() == QByteArrayView("text") && back.size() < value.size() && back == value.left(back.size()))
-            return refuse(QStringLiteral("no máximo %1 caracteres").arg(edit->maxLength()));
-        return true;
-    }
-    if (control->metaObject()->indexOfProperty("text") >= 0 && control->setProperty("text", value))
-        return true;
-    error = QStringLiteral("não sei escrever em %1 (%2)").arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()));
     return false;
 }
 
@@ -322,8 +225,12 @@ bool BatchRunner::deliverPdf(const QString &spool, const QString &target)
         QFile::remove(spool);
         return ok;
     }
-    const QFileInfo fi(target);
-    const QString destination = fi.isSymLink() && fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+    const QString destination = io::SafeFileWriter::resolvedTarget(target);
+    if (io::SafeFileWriter::isWriteProtected(destination)) {
+        messages_ << QStringLiteral("Não foi possível gravar o arquivo %1: o arquivo existente não permite gravação").arg(printable(target));
+        QFile::remove(spool);
+        return false;
+    }
     if (QFileInfo::exists(destination))
         QFile::setPermissions(spool, QFileInfo(destination).permissions());
     std::error_code ec;
@@ -373,33 +280,10 @@ int BatchRunner::run(const BatchJob &job)
         messages_ << QStringLiteral("O formulário do relatório %1 não abriu.").arg(printable(job.report));
         return BatchFailed;
     }
-    for (const QString &assignment : job.assignments) {
-        const int eq = assignment.indexOf(QLatin1Char('='));
-        const QString name = assignment.left(eq);
-        const QString value = assignment.mid(eq + 1);
-        auto *control = form->findChild<QWidget *>(name);
-        QString error;
-        if (!control) {
-            messages_ << QStringLiteral("Controle inexistente: %1").arg(printable(name));
-            form->close();
-            return BatchBadJob;
-        }
-        if (!setControl(control, value, error)) {
-            messages_ << error;
-            form->close();
-            return BatchBadJob;
-        }
-        // The field is left as with Tab, so its exit handling runs as for a
-        // user: descriptions follow the code, dependent fields are reloaded,
-        // a value the form refuses shows its message.
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(control, &leave);
-        QApplication::processEvents();
-        answerModalWindows();
-        if (failed_) {
-            form->close();
-            return BatchFailed;
-        }
+    std::vector<GivenValue> given;
+    if (const int status = setFields(form, job.assignments, given); status != BatchOk) {
+        form->close();
+        return status;
     }
     auto *button = form->findChild<QAbstractButton *>(job.button);
     if (!button) {
@@ -413,29 +297,42 @@ int BatchRunner::run(const BatchJob &job)
     QString spool;
     int spoolSlots[3] = {-1, -1, -1};
     // The module writes the workbook beside it first; a signal removes that file too.
+    const qint64 pid = QCoreApplication::applicationPid();
     if (!job.xlsxFile.isEmpty())
-        spoolSlots[2] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(job.xlsxFile, QCoreApplication::applicationPid()));
+        spoolSlots[2] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(job.xlsxFile, pid));
+    // What runs killed outright left beside these targets goes now.
+    for (const QString &target : {job.pdfFile, job.xlsxFile, job.screenshotFile})
+        if (!target.isEmpty() && !isOtherThanRegular(target))
+            io::removeStaleTemporaries(target);
     if (!job.pdfFile.isEmpty() || !job.xlsxFile.isEmpty()) {
         // A data-only job prints into a file it then drops, never on paper.
-        spool = job.pdfFile.isEmpty()
-            ? QDir(QDir::tempPath()).filePath(QStringLiteral("novra-batch-%1.pdf").arg(QCoreApplication::applicationPid()))
-            : spoolFor(job.pdfFile);
+        spool = spoolFor(job.pdfFile, pid);
         QFile::remove(spool);
         spoolSlots[0] = io::cleanup::add(spool);
-        spoolSlots[1] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(spool, QCoreApplication::applicationPid()));
+        spoolSlots[1] = io::cleanup::add(io::SafeFileWriter::temporaryPathFor(spool, pid));
         // The module's explicit option: printer output goes to this file.
         qApp->setProperty("novraPrintToFile", QFileInfo(spool).absoluteFilePath());
     }
-    button->click();
-    QApplication::processEvents();
-    answerModalWindows();
+    // The report must run with the values given: one the form rewrote,
+    // emptied or does not use ends the job before it prints.
+    bool changed = reportChanged(given);
+    if (!changed) {
+        button->click();
+        QApplication::processEvents();
+        answerModalWindows();
+        // The run itself may rewrite a field (the stock age follows the
+        // production period).
+        changed = !failed_ && reportChanged(given);
+    }
     qApp->setProperty("novraPrintToFile", QVariant());
-    if (!failed_ && !job.xlsxFile.isEmpty())
+    if (!failed_ && !changed && !job.xlsxFile.isEmpty())
         writeMainQuery(form, job.xlsxFile);
     form->close();
 
     int status = BatchOk;
-    if (failed_) {
+    if (changed) {
+        status = BatchBadJob;
+    } else if (failed_) {
         status = BatchFailed;
     } else if (!job.screenshotFile.isEmpty() && !screenshotTaken_) {
         messages_ << QStringLiteral("Nenhuma visualização apareceu; nada foi gravado em %1").arg(printable(job.screenshotFile));

@@ -1,7 +1,8 @@
 #pragma once
-// Runs one report with no user: opens the report form, sets its controls by
-// component name, presses a button, sends printer output to a PDF file and
-// the rows of the report's main query to an xlsx file.
+// Runs one report with no user: opens the report form, sets its inputs by
+// component name as a person would type them, presses a button, sends
+// printer output to a PDF file and the rows of the report's main query to
+// an xlsx file. The report runs with the values given or the job fails.
 // Any message box or dialog that opens meanwhile is answered and reported.
 //
 // Every output is this run's and complete, or the run fails: the module
@@ -12,6 +13,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <vector>
+
+#include "BatchControls.h"
 
 class QWidget;
 
@@ -49,11 +53,14 @@ public:
     int run(const BatchJob &job);
     QStringList messages() const { return messages_; }
 
-    // Writes a value into a control through its user property (text of an
-    // edit, checked state of a check box, text or item of a combo box).
-    static bool setControl(QWidget *control, const QString &value, QString &error);
-
 private:
+    // Each assignment in turn: the field is entered, written as if typed and
+    // left with Tab to the next field, so its exit handling runs once, as
+    // for a user. Returns the batch status.
+    int setFields(QWidget *form, const QStringList &assignments, std::vector<GivenValue> &given);
+    // True (with the message) when a value given is not the one the form
+    // holds now.
+    bool reportChanged(const std::vector<GivenValue> &given);
     void answerModalWindows();
     void saveScreenshot(QWidget *preview);
     bool deliverPdf(const QString &spool, const QString &target);

@@ -1,4 +1,5 @@
 #include "HostMain.h"
+#include "BatchMessageFilter.h"
 #include "BatchRunner.h"
 #include "HostSession.h"
 #include "HostWindow.h"
@@ -93,7 +94,7 @@ int hostMain(int argc, char **argv)
     const QCommandLineOption moduleOpt({QStringLiteral("m"), QStringLiteral("module")}, QStringLiteral("Report module library (default: beside this program)."), QStringLiteral("file"));
     const QCommandLineOption labelsOpt(QStringLiteral("demo-labels"), QStringLiteral("Size of a newly created demo plant (100 to %1 labels).").arg(plantdb::kMaxDemoLabels), QStringLiteral("n"), QStringLiteral("3000"));
     const QCommandLineOption batchOpt(QStringLiteral("batch"), QStringLiteral("Run a report with no user: est03 or est024."), QStringLiteral("report"));
-    const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("Set a control of the report form (repeatable): an edit's text, a date dd/mm/yyyy, a check box 1/0, a combo box item (its text, value, or index when its items have no value), a radio group item by index from 0, memo lines separated by \\n (\\\\ for a backslash)."), QStringLiteral("name=value"));
+    const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("Set an input of the report form (repeatable), typed and left with Tab: an edit's text, a date dd/mm/yyyy, a check box 1/0, a combo box item (its text, value, or index when its items have no value), a radio group item by index from 0, memo lines separated by \\n (\\\\ for a backslash). Labels and buttons are refused; a value the form rewrites, empties or does not use ends the job (status 2)."), QStringLiteral("name=value"));
     const QCommandLineOption clickOpt(QStringLiteral("click"), QStringLiteral("Button to press (default B_Imprime)."), QStringLiteral("name"), QStringLiteral("B_Imprime"));
     const QCommandLineOption pdfOpt(QStringLiteral("pdf"), QStringLiteral("Send printer output to this PDF file."), QStringLiteral("file"));
     const QCommandLineOption xlsxOpt(QStringLiteral("xlsx"), QStringLiteral("Write the rows of the report's main query to this xlsx file."), QStringLiteral("file"));
@@ -163,9 +164,12 @@ int hostMain(int argc, char **argv)
     io::cleanup::install();
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // The batch mode needs no display.
+    // The batch mode needs no display, and its error stream carries no
+    // notice of not having one.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch)
+        installBatchMessageFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("novra_host"));
     SmokeExit smoke;

@@ -15,9 +15,11 @@ void LimpaClausulaIn(int32_t chave)
     q.execSql();
 }
 
-void InsereClausulaIn(int32_t chave, const novra::db::Variant &valor)
+namespace {
+
+// The column of the IN-list table that holds a value of this kind.
+QString colunaDe(const novra::db::Variant &valor)
 {
-    QString coluna;
     switch (valor.kind()) {
     case VariantKind::Int16:
     case VariantKind::Int32:
@@ -25,23 +27,38 @@ void InsereClausulaIn(int32_t chave, const novra::db::Variant &valor)
     case VariantKind::Double:
     case VariantKind::Currency:
     case VariantKind::Byte:
-        coluna = QStringLiteral("NUMERO ) ");
-        break;
+        return QStringLiteral("NUMERO ) ");
     case VariantKind::DateTime:
-        coluna = QStringLiteral("DATA )");
-        break;
+        return QStringLiteral("DATA )");
     case VariantKind::Text:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
+        return QStringLiteral("CARACTER ) ");
     default:
         throw TipoDadoInvalido();
     }
+}
+
+} // namespace
+
+void InsereClausulaIn(int32_t chave, const novra::db::Variant &valor)
+{
+    InsereClausulaIn(chave, std::vector<novra::db::Variant>{valor});
+}
+
+void InsereClausulaIn(int32_t chave, const std::vector<novra::db::Variant> &valores)
+{
     Query q(QStringLiteral("Data_Base"));
-    q.setSql({QStringLiteral("INSERT INTO NOVRA.CLAUSULA_IN ( CHAVE , "), coluna,
-              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
-    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
-    q.paramByName(QStringLiteral("DADOS")).setAsString(valor.toString());
-    q.execSql();
+    QString coluna;
+    for (const novra::db::Variant &valor : valores) {
+        const QString deste = colunaDe(valor);
+        if (deste != coluna) {
+            coluna = deste;
+            q.setSql({QStringLiteral("INSERT INTO NOVRA.CLAUSULA_IN ( CHAVE , "), coluna,
+                      QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+            q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+        }
+        q.paramByName(QStringLiteral("DADOS")).setAsString(valor.toString());
+        q.execSql();
+    }
 }
 
 } // namespace U_NOVRA

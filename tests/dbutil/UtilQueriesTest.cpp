@@ -213,6 +213,20 @@ TEST_F(UtilQueries, InsereClausulaInPicksTheColumnByKind)
     EXPECT_EQ(rows(QStringLiteral("SELECT CHAVE FROM NOVRA.CLAUSULA_IN ORDER BY CHAVE")), (QStringList{"3", "5"}));
 }
 
+// A list goes in as one row per value, in order, each in its kind's column;
+// a value of no kind stops the list there, the rows before it kept.
+TEST_F(UtilQueries, InsereClausulaInTakesAList)
+{
+    InsereClausulaIn(2, std::vector<Variant>{Variant::dbl(100), Variant::text(QStringLiteral("PRD")), Variant::dbl(200),
+                                             Variant::dateTime(encodeDate(2026, 12, 16)), Variant::dbl(300)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMERO, CARACTER, DATA IS NOT NULL FROM NOVRA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY ROWID")),
+              (QStringList{"100|null|0", "null|PRD|0", "200|null|0", "null|null|1", "300|null|0"}));
+    EXPECT_THROW(InsereClausulaIn(3, std::vector<Variant>{Variant::dbl(1), Variant::boolean(true), Variant::dbl(2)}), TipoDadoInvalido);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMERO FROM NOVRA.CLAUSULA_IN WHERE CHAVE = 3")), QStringList{"1"});
+    InsereClausulaIn(4, std::vector<Variant>{});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM NOVRA.CLAUSULA_IN WHERE CHAVE = 4")), QStringList{"0"});
+}
+
 TEST_F(UtilQueries, DatabaseErrorsReachTheCaller)
 {
     exec("DROP TABLE \"NOVRA.CLAUSULA_IN\"");

@@ -1,6 +1,7 @@
 // The EST03 run: its messages in their order and kinds, the IN-list keys it
 // fills (and leaves alone when it refuses), the main query's bindings per
 // grouping, the output by button, and the faults that end a report.
+#include "InListRows.h"
 #include "PanelFixture.h"
 
 #include "dbutil/ClausulaIn.h"
@@ -24,7 +25,9 @@
 #include <QTest>
 #include <QVariant>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 
@@ -90,18 +93,7 @@ protected:
                  .arg(e.camara ? QString::number(e.camara) : QStringLiteral("NULL")));
     }
 
-    // Rows of an IN-list key, numbers or texts, in storing order.
-    QStringList inList(int key)
-    {
-        Query q;
-        q.setSqlText(QStringLiteral("SELECT NVL(TO_CHAR(NUMERO), CARACTER) V FROM NOVRA.CLAUSULA_IN WHERE CHAVE = :K ORDER BY ROWID"));
-        q.paramByName(QStringLiteral("K")).setAsInteger(key);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next())
-            out << q.field(0).asString();
-        return out;
-    }
+    static QStringList inList(int key) { return novra_test::inListRows(key); }
 
     void press(QWidget *button)
     {
@@ -110,6 +102,16 @@ protected:
         errors_.clear();
         static_cast<QAbstractButton *>(button)->click();
         settle();
+    }
+
+    // Pages of a PDF file, by its page objects.
+    static int pageCount(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        return int(QString::fromLatin1(f.readAll()).count(page));
     }
 
     QStringList messageTexts() const
@@ -328,6 +330,55 @@ TEST_F(Est03Driver, SifListOfInvalidLinesFiltersEverythingOut)
     EXPECT_EQ(q.recordCount(), 0);
 }
 
+// A SIF list of thousands goes whole into the statement's filter, while the
+// header names its first codes and counts the others, so the report has the
+// pages a short list gives.
+TEST_F(Est03Driver, LongSifListKeepsTheHeaderShort)
+{
+    label({});
+    TF_REstoqueGeral &f = form();
+    f.MemoSIF->setPlainText(QStringLiteral("100\n101\n102"));
+    press(f.B_Imprime);
+    ASSERT_TRUE(printed());
+    EXPECT_EQ(novra::est03::PanelProbe::cabecalhoSIF(*form_), QStringLiteral("100, 101, 102"));
+    const int pages = pageCount(pdf());
+    ASSERT_GT(pages, 0);
+
+    QStringList codes;
+    for (int i = 0; i < 5000; ++i)
+        codes << QString::number(100 + i);
+    f.MemoSIF->setPlainText(codes.join('\n'));
+    press(f.B_Imprime);
+    ASSERT_TRUE(printed());
+    const QChar milhar = novra::db::FormatSettings::current().thousandSeparator;   // the workstation's
+    EXPECT_EQ(novra::est03::PanelProbe::cabecalhoSIF(*form_).toStdString(),
+              (QStringLiteral("100, 101, 102, 103, 104, ... e mais 4") + milhar + QStringLiteral("995")).toStdString());
+    EXPECT_EQ(inList(2).size(), 5000);
+    EXPECT_EQ(pageCount(pdf()), pages);
+}
+
+// A database that cannot store the SIF numbers ends the run with its own
+// error; no line is blamed for it and nothing prints.
+TEST_F(Est03Driver, DatabaseFailureStoringSifNumbersEndsTheRun)
+{
+    label({});
+    TF_REstoqueGeral &f = form();
+    f.MemoSIF->setPlainText(QStringLiteral("100\n200"));
+    sqlite3_set_authorizer(
+        plant(),
+        [](void *, int action, const char *table, const char *, const char *, const char *) {
+            return action == SQLITE_INSERT && table && std::strstr(table, "CLAUSULA_IN") ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    press(f.B_Imprime);
+    sqlite3_set_authorizer(plant(), nullptr, nullptr);
+    EXPECT_TRUE(messages_.isEmpty()) << qPrintable(messageTexts().join('\n'));
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("not authorized"))) << qPrintable(errors_[0]);
+    EXPECT_FALSE(printed());
+    EXPECT_FALSE(f.BotaoClicado);
+}
+
 // A refused run leaves the previous run's IN-list rows and header texts.
 TEST_F(Est03Driver, RefusedRunLeavesThePreviousRunsState)
 {
@@ -376,7 +427,8 @@ TEST_F(Est03Driver, ConversionErrorsReachTheErrorPresentation)
     press(f.B_Imprime);
     EXPECT_TRUE(messages_.isEmpty()) << qPrintable(messageTexts().join('\n'));
     ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QStringLiteral("Null"))) << qPrintable(errors_[0]);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("Linha de produto não cadastrada no campo Linha (edLinha): \"99\"")))
+        << qPrintable(errors_[0]);
 
     f.edLinha->setText(QStringLiteral("0"));
     f.Chk_Periodo->setChecked(false);

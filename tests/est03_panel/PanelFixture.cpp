@@ -1,7 +1,5 @@
 #include "PanelFixture.h"
 
-#include "lookup/F_PesquisaGlobal5.h"
-#include "lookup/F_PesquisaGlobal5Report.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EventGuard.h"
 #include "plantdb/PlantDb.h"
@@ -76,8 +74,7 @@ void PanelFixture::SetUp()
     setSessionCompany(1);
 
     novra::ui::setErrorHandler([this](QObject *, const QString &m) { errors_ << m; });
-    novra::lookup::F_PesquisaGlobal5 = new novra::lookup::TF_PesquisaGlobal5;
-    novra::lookup::F_PesquisaGlobal5Report = new novra::lookup::TF_PesquisaGlobal5Report;
+    lookups_ = std::make_unique<novra_test::LookupDialogs>();
 
     // Every message box is kept and answered.
     boxes_.setInterval(15);
@@ -98,10 +95,7 @@ void PanelFixture::TearDown()
 {
     boxes_.stop();
     form_.reset();
-    delete novra::lookup::F_PesquisaGlobal5;
-    novra::lookup::F_PesquisaGlobal5 = nullptr;
-    delete novra::lookup::F_PesquisaGlobal5Report;
-    novra::lookup::F_PesquisaGlobal5Report = nullptr;
+    lookups_.reset();
     novra::ui::resetErrorHandler();
     database_.reset();
     sqlite3_close(db_);

@@ -5,6 +5,7 @@
 // address structure and their addresses, contracts, conservation types,
 // products, mixes, slaughter lots and movement kinds. The form is shown
 // and driven through keys and mouse; message boxes are answered and kept.
+#include "LookupDialogs.h"
 #include "platform/db/Database.h"
 #include "reports/est03/F_REstoqueGeral.h"
 #include "reports/est03/F_REstoqueGeral_PainelControles.h"
@@ -86,6 +87,7 @@ private:
     QTemporaryDir dir_;
     sqlite3 *db_ = nullptr;
     std::unique_ptr<novra::db::Database> database_;
+    std::unique_ptr<novra_test::LookupDialogs> lookups_;
     QTimer boxes_;
 };
 

@@ -6,6 +6,7 @@
 #include "HostProcess.h"
 #include "XlsxReader.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -328,6 +329,20 @@ TEST_F(BatchMode, RefusedOutputsTouchNothing)
     }
     const QString link = dir.filePath(QStringLiteral("link.pdf"));
     ASSERT_TRUE(QFile::link(plant, link));
+    // The plant opened through a link: its files are still its files.
+    const QString alias = dir.filePath(QStringLiteral("alias.db"));
+    ASSERT_TRUE(QFile::link(plant, alias));
+    // Files their owner protected from writing (0444), one per kind of output.
+    const auto lockedFile = [&](const char *name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kPrevious);
+        f.close();
+        EXPECT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        return path;
+    };
+    const QString locked = lockedFile("locked.pdf"), lockedXlsx = lockedFile("locked.xlsx"), lockedPng = lockedFile("locked.png");
     struct Case {
         QStringList args;
         int status;
@@ -339,6 +354,13 @@ TEST_F(BatchMode, RefusedOutputsTouchNothing)
         {printJob(plant, plant), 2, "é um arquivo do banco da planta"},
         {printJob(plant, plant + QStringLiteral(".role")), 2, "é um arquivo do banco da planta"},
         {printJob(plant, link), 2, "é um arquivo do banco da planta"},
+        {printJob(alias, plant + QStringLiteral(".role")), 2, "é um arquivo do banco da planta"},
+        {printJob(alias, plant + QStringLiteral("-journal")), 2, "é um arquivo do banco da planta"},
+        {printJob(alias, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", plant + QStringLiteral("-wal")}), 2,
+         "é um arquivo do banco da planta"},
+        {printJob(plant, locked), 2, "não permite gravação"},
+        {printJob(plant, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", lockedXlsx}), 2, "não permite gravação"},
+        {preview + QStringList{"--screenshot", lockedPng}, 2, "não permite gravação"},
         {printJob(plant, dir.filePath(QStringLiteral("."))), 2, "é uma pasta"},
         {printJob(plant, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", plant}), 2, "é um arquivo do banco da planta"},
         {printJob(plant, dir.filePath(QStringLiteral("out.pdf")), {"--xlsx", dir.filePath(QStringLiteral("out.pdf"))}), 2,
@@ -356,6 +378,9 @@ TEST_F(BatchMode, RefusedOutputsTouchNothing)
         EXPECT_EQ(contentOf(plant + QStringLiteral(".role")), roleBytes);
         EXPECT_EQ(contentOf(text), QByteArray("keep me\n"));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+        EXPECT_FALSE(QFileInfo::exists(plant + QStringLiteral("-journal")));
+        for (const QString &f : {locked, lockedXlsx, lockedPng})
+            EXPECT_EQ(contentOf(f), kPrevious) << qPrintable(f);
     }
 
     // the same preview grabbed to a file of a known format
@@ -363,6 +388,79 @@ TEST_F(BatchMode, RefusedOutputsTouchNothing)
     const HostRun r = host(preview + QStringList{"--screenshot", shot});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_FALSE(QImage(shot).isNull());
+}
+
+// A headless job's error stream carries the job's messages only: none of
+// the platform's notices of having no display, whether the run prints or
+// the form refuses a value (whose message is kept).
+TEST_F(BatchMode, StandardErrorCarriesOnlyTheJobsMessages)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("stderr-XXXXXX")));
+    QProcessEnvironment env = hostEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QStringList est03 = {"--db", plant_, "--module", modulePath(), "--batch", "est03", "--set", "cmbQuebra=15"};
+    const HostRun ok = runProgram(QStringLiteral(NOVRA_HOST_PATH), est03 + QStringList{"--pdf", dir.filePath(QStringLiteral("a.pdf"))}, env);
+    EXPECT_EQ(ok.exitCode, 0) << qPrintable(ok.err);
+    EXPECT_EQ(ok.err, QString());
+
+    const HostRun refused = runProgram(QStringLiteral(NOVRA_HOST_PATH), est03 + QStringList{"--set", "Edt_Almoxarifado=999", "--pdf", dir.filePath(QStringLiteral("b.pdf"))}, env);
+    EXPECT_EQ(refused.exitCode, 3) << qPrintable(refused.err);
+    EXPECT_EQ(refused.err.trimmed(), QStringLiteral("Almoxarifado não localizado!"));
+}
+
+// --pdf through a link to a file on another file system: the report waits
+// beside the file the link names, so it takes its place whole, and the link
+// stays a link.
+TEST_F(BatchMode, PdfThroughALinkToAnotherFileSystem)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("xdev-XXXXXX")));
+    struct stat here {}, there {};
+    const QString shm = QStringLiteral("/dev/shm");
+    if (::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0
+        || here.st_dev == there.st_dev || !QFileInfo(shm).isWritable())
+        GTEST_SKIP() << "no second file system to write to on this machine";
+    QTemporaryDir far(shm + QStringLiteral("/novra-xdev-XXXXXX"));
+    ASSERT_TRUE(far.isValid());
+    const QString real = far.filePath(QStringLiteral("relatorio.pdf"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kPrevious);
+    }
+    const QString link = dir.filePath(QStringLiteral("atalho.pdf"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const HostRun r = host(printJob(plant_, link));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(isCompletePdf(contentOf(real)));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(strayFiles(dir.path(), {"atalho.pdf"}), QStringList());
+    EXPECT_EQ(strayFiles(far.path(), {"relatorio.pdf"}), QStringList());
+}
+
+// A run killed outright leaves its temporary files; the next run writing
+// the same target removes them, and leaves those of a run still going.
+TEST_F(BatchMode, NextRunRemovesWhatAKilledRunLeft)
+{
+    QTemporaryDir dir(dir_->filePath(QStringLiteral("killed-XXXXXX")));
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    QProcessEnvironment env = hostEnvironment();
+    env.insert(QStringLiteral("NOVRA_FAULT"), QStringLiteral("kill"));
+    env.insert(QStringLiteral("NOVRA_FAULT_DIR"), dir.path());
+    const HostRun killed = runProgram(QStringLiteral(NOVRA_FAULT_HOST_PATH), printJob(plant_, target), env);
+    ASSERT_TRUE(killed.crashed) << "exit " << killed.exitCode << ": " << qPrintable(killed.err);
+    ASSERT_NE(strayFiles(dir.path(), {}), QStringList()) << "the killed run left nothing to clean";
+
+    // A run still going (this test) writing the same target keeps its file.
+    const QString running = QStringLiteral(".out.pdf.%1.tmp").arg(QCoreApplication::applicationPid());
+    {
+        QFile f(dir.filePath(running));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const HostRun next = host(printJob(plant_, target));
+    EXPECT_EQ(next.exitCode, 0) << qPrintable(next.err);
+    EXPECT_TRUE(isCompletePdf(contentOf(target)));
+    EXPECT_EQ(strayFiles(dir.path(), {"out.pdf", running}), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(running)));
 }
 
 // Help and bad options need no display; values out of range and control

@@ -3,6 +3,7 @@
 // appeared in NOVRA_FAULT_DIR):
 //   NOVRA_FAULT=lock  a second connection takes an exclusive lock on the plant
 //   NOVRA_FAULT=term  the program receives SIGTERM
+//   NOVRA_FAULT=kill  the program receives SIGKILL (nothing of its own runs)
 #include "HostMain.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ int onStatement(unsigned, void *, void *, void *)
     const QByteArray fault = qgetenv("NOVRA_FAULT");
     if (fault == "term") {
         std::raise(SIGTERM);
+    } else if (fault == "kill") {
+        std::raise(SIGKILL);
     } else if (fault == "lock") {
         const QByteArray plant = QFile::encodeName(qEnvironmentVariable("NOVRA_FAULT_PLANT"));
         if (sqlite3_open_v2(plant.constData(), &g_locker, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {

@@ -1,7 +1,8 @@
 // Output files that are complete under their name or absent: a finished
 // write replaces the earlier file, anything else leaves it untouched and no
-// temporary file behind.
+// temporary file behind (a later writer removes what a killed one left).
 #include "platform/io/SafeFileWriter.h"
+#include "platform/io/StaleTemporaries.h"
 #include "platform/io/TerminationCleanup.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,49 @@ TEST(SafeFileWriter, TargetsItCannotWriteAreReportedOnOpen)
         EXPECT_FALSE(w.commit());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A file its owner made read-only is refused, even to a user (root) whom the
+// system would let write it: a rename would replace it all the same.
+TEST(SafeFileWriter, ReadOnlyFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.xlsx"));
+    writeFile(target, "kept");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(SafeFileWriter::isWriteProtected(target));
+    SafeFileWriter w(target);
+    EXPECT_FALSE(w.open());
+    EXPECT_TRUE(w.errorString().contains(QStringLiteral("não permite gravação"))) << qPrintable(w.errorString());
+    EXPECT_EQ(contentOf(target), QByteArray("kept"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"out.xlsx"});
+    EXPECT_FALSE(SafeFileWriter::isWriteProtected(dir.filePath(QStringLiteral("new.xlsx"))));
+}
+
+// The temporaries of a writer killed outright are removed by the next one
+// writing that target; a running process's and other targets' stay.
+TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemoved)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString gone = QString::number(child), alive = QString::number(QCoreApplication::applicationPid());
+    const QStringList stale = {".out.pdf." + gone + ".tmp", ".out.pdf." + gone + "-3.tmp",
+                               "..out.pdf." + gone + ".tmp." + gone + ".tmp"};
+    const QStringList kept = {"out.pdf", ".out.pdf." + alive + ".tmp", "..out.pdf." + alive + ".tmp." + alive + ".tmp",
+                              ".other.pdf." + gone + ".tmp", "out.pdf." + gone + ".tmp", ".out.pdf." + gone + ".tmp.bak",
+                              "..out.pdf." + gone + ".tmp"};
+    for (const QString &f : stale + kept)
+        writeFile(dir.filePath(f), "x");
+    EXPECT_EQ(novra::io::removeStaleTemporaries(dir.filePath(QStringLiteral("out.pdf"))), int(stale.size()));
+    QStringList expected = kept;
+    expected.sort();
+    QStringList left = filesIn(dir.path());
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
 
 // A link keeps being a link: the file it names is replaced. A FIFO is written

@@ -7,9 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace novra::io {
 
@@ -17,8 +16,9 @@ namespace {
 
 constexpr qint64 kBufferSize = 256 * 1024;
 
-// A link is followed: the file it names is the one replaced.
-QString resolved(const QString &target)
+} // namespace
+
+QString SafeFileWriter::resolvedTarget(const QString &target)
 {
     const QFileInfo fi(target);
     if (fi.isSymLink() && fi.exists())
@@ -26,15 +26,26 @@ QString resolved(const QString &target)
     return fi.absoluteFilePath();
 }
 
-} // namespace
+bool SafeFileWriter::isWriteProtected(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    mode_t bit = S_IWOTH;
+    if (st.st_uid == ::geteuid())
+        bit = S_IWUSR;
+    else if (st.st_gid == ::getegid())
+        bit = S_IWGRP;
+    return (st.st_mode & bit) == 0 || !QFileInfo(path).isWritable();
+}
 
-SafeFileWriter::SafeFileWriter(const QString &target) : target_(resolved(target)) {}
+SafeFileWriter::SafeFileWriter(const QString &target) : target_(resolvedTarget(target)) {}
 
 SafeFileWriter::~SafeFileWriter() { discard(); }
 
 QString SafeFileWriter::temporaryPathFor(const QString &target, qint64 pid)
 {
-    const QFileInfo fi(resolved(target));
+    const QFileInfo fi(resolvedTarget(target));
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + QString::number(pid)
         + QStringLiteral(".tmp");
 }
@@ -58,7 +69,7 @@ bool SafeFileWriter::open(OpenMode mode)
         fail(QStringLiteral("é uma pasta"));
         return false;
     }
-    if (fi.exists() && !fi.isWritable()) {
+    if (fi.exists() && (!fi.isWritable() || isWriteProtected(target_))) {
         // A rename would replace a file its owner protected from writing.
         fail(QStringLiteral("o arquivo existente não permite gravação"));
         return false;

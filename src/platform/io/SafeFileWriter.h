@@ -37,6 +37,11 @@ public:
     // The first temporary name a writer in process pid uses for target, so that
     // a program can name it before the writer exists (to remove it on a signal).
     static QString temporaryPathFor(const QString &target, qint64 pid);
+    // The file a target names: a link is followed to the file it points to.
+    static QString resolvedTarget(const QString &target);
+    // An existing file whose permission bits let this user not write it (an
+    // owner's 0444 counts even for root, who could write it anyway).
+    static bool isWriteProtected(const QString &path);
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cmath>
+#include <vector>
 
 namespace novra::est03 {
 
@@ -49,6 +50,22 @@ void focoSePuder(QWidget *w)
 double diaDe(const forms::DateEdit *edit)
 {
     return edit->date().value_or(0);
+}
+
+// The header names the first values and counts the others: a list of
+// thousands would fill every page's header, and the whole list is in the
+// statement's filter anyway.
+QString resumoDaLista(const QStringList &valores)
+{
+    constexpr qsizetype kMostrados = 5;
+    if (valores.size() <= kMostrados)
+        return valores.join(QStringLiteral(", "));
+    const qsizetype outros = valores.size() - kMostrados;
+    QString quantos = QString::number(outros);
+    const QChar milhar = db::FormatSettings::current().thousandSeparator;
+    for (qsizetype i = quantos.size() - 3; i > 0; i -= 3)
+        quantos.insert(i, milhar);
+    return valores.first(kMostrados).join(QStringLiteral(", ")) + QStringLiteral(", ... e mais ") + quantos;
 }
 
 } // namespace
@@ -170,7 +187,9 @@ void TF_REstoqueGeral::ValidaDiasEstoque()
 }
 
 // One memo into its IN-list key: every non-blank line, converted; a line
-// that does not convert or store is reported and skipped.
+// that does not convert is reported and skipped. The values are stored
+// together; a database that cannot store them is no fault of a line: its
+// error ends the run.
 void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numerico, double &flag, QString *cabecalho)
 {
     const QString texto = memo->toPlainText();
@@ -179,22 +198,23 @@ void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numeric
             *cabecalho = QStringLiteral("<Todos>");
         return;
     }
+    std::vector<Variant> valores;
+    QStringList guardados;
     for (const QString &linha : texto.split(QLatin1Char('\n'))) {
         if (linha.trimmed().isEmpty())
             continue;
         flag = 1;
         try {
-            InsereClausulaIn(chave, numerico ? Variant::dbl(paraNumero(linha)) : Variant::text(linha));
-        } catch (const std::exception &) {
+            valores.push_back(numerico ? Variant::dbl(paraNumero(linha)) : Variant::text(linha));
+        } catch (const db::ConversionError &) {
             ui::showWarning(this, QStringLiteral("Campo Inválido: ") + linha);
             continue;
         }
-        if (cabecalho) {
-            if (!cabecalho->isEmpty())
-                *cabecalho += QStringLiteral(", ");
-            *cabecalho += linha.trimmed();
-        }
+        guardados << linha.trimmed();
     }
+    InsereClausulaIn(chave, valores);
+    if (cabecalho)
+        *cabecalho = resumoDaLista(guardados);
 }
 
 void TF_REstoqueGeral::carregaMixProduto()
@@ -270,7 +290,7 @@ void TF_REstoqueGeral::Imprime_Visualiza(QObject *Sender)
         const Variant sequencial = BuscaValor(QStringLiteral("NOVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
                                               QStringLiteral("CODIGO_LINHA"), Variant::text(linha));
         if (sequencial.isNull())
-            throw db::ConversionError(QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
+            throw db::ConversionError(QStringLiteral("Linha de produto não cadastrada no campo Linha (edLinha): \"%1\"").arg(linha));
         v_sequencialLinha = sequencial.toDouble();
     } else {
         v_sequencialLinha = 0;
