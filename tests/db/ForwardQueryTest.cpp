@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 using namespace novra::db;
 
 namespace {
@@ -110,6 +112,33 @@ TEST_F(ForwardQuery, GoesBackInTheWindowFreelyAndFurtherByRunningAgain)
     }
     EXPECT_EQ(q_.recordCount(), kRows - 10);
     EXPECT_THROW(q_.value(0, 0), DatabaseError);   // no longer held
+}
+
+// A walk left unfinished (a preview closed early) lets go of its statement
+// and rows; any later move starts it over.
+TEST_F(ForwardQuery, ReleasedWalkStartsOverOnTheNextMove)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Query &)> move;
+        int row;
+    } cases[] = {
+        {"next", [](Query &q) { q.next(); }, 102},
+        {"back", [](Query &q) { q.moveTo(50); }, 51},
+        {"first", [](Query &q) { q.first(); }, 1},
+    };
+    for (const Case &c : cases) {
+        q_.close();
+        q_.open();
+        q_.moveTo(100);
+        q_.release();
+        EXPECT_FALSE(statementsPending()) << c.what;
+        EXPECT_EQ(q_.rowsHeld(), 0) << c.what;
+        EXPECT_TRUE(q_.fieldByName(QStringLiteral("I")).isNull()) << c.what;
+        c.move(q_);
+        EXPECT_EQ(current(), c.row) << c.what;
+        EXPECT_EQ(q_.rewinds(), 1) << c.what;
+    }
 }
 
 TEST_F(ForwardQuery, ColumnTypesFollowTheValuesAsTheyCome)

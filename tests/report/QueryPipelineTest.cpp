@@ -40,19 +40,19 @@ protected:
         db.reset();
         sqlite3_close(host);
     }
-    // A sub-report of labels in four columns in the detail band, its query
-    // re-opened for each main row with the row's `key`.
-    static void addLabelList(Report &r, QueryPipeline &labelPipe, QRectF rect, std::vector<double> columns,
+    // A sub-report of labels in four columns in a band, its query re-opened
+    // each time the band prints with the main row's `key`.
+    static void addLabelList(Band &band, QueryPipeline &labelPipe, QRectF rect, std::vector<double> columns,
                              Query &main, const QString &key)
     {
-        auto &sub = r.detail().add<SubReport>(QStringLiteral("ppSRCaixas"), rect);
+        auto &sub = band.add<SubReport>(QStringLiteral("ppSRCaixas"), rect);
         sub.columnPositionsMm = std::move(columns);
         sub.report().pipeline = &labelPipe;
         sub.report().printWhenEmpty = false;
         sub.report().detail().heightMm = 4;
         sub.report().detail().add<DBText>(QStringLiteral("cx"), {0, 0, 30, 4}).dataField = QStringLiteral("CAIXA");
         Query &labels = labelPipe.query();
-        r.detail().beforePrint = [&labels, &main, key](Band &) {
+        band.beforePrint = [&labels, &main, key](Band &) {
             labels.close();
             labels.paramByName(key).setValue(main.fieldByName(key).value());
             labels.open();
@@ -85,7 +85,7 @@ TEST_F(QueryReport, WalksTheQueryWithGroupsSumsAndAReopenedSubQuery)
     auto &peso = r.detail().add<DBText>(QStringLiteral("peso"), {30, 0, 20, 4});
     peso.dataField = QStringLiteral("PESO");
     peso.displayFormat = QStringLiteral("#,0.000;-#,0.000");
-    addLabelList(r, labelPipe, {0, 5, 190, 4}, {6.35, 55.674, 104.999, 154.323}, main, QStringLiteral("PRODUTO"));
+    addLabelList(r.detail(), labelPipe, {0, 5, 190, 4}, {6.35, 55.674, 104.999, 154.323}, main, QStringLiteral("PRODUTO"));
     QStringList footerSaw;
     g.footer().heightMm = 5;
     g.footer().beforePrint = [&](Band &) { footerSaw << main.fieldByName(QStringLiteral("PRODUTO")).asString(); };
@@ -164,7 +164,7 @@ TEST_F(QueryReport, FieldOfAQueryOpenedLaterIsFoundOnceItIsOpen)
 
 // A long statement streamed through a report: the rows held stay within the
 // queries' windows whatever the number of rows, for the main query and for a
-// sub-report's list of 40,000 labels alike, while groups keep together and
+// group footer's list of 40,000 labels alike, while groups keep together and
 // sum, and the summary counts every row.
 TEST_F(QueryReport, RowsHeldStayBoundedWhileALongStatementPrints)
 {
@@ -190,7 +190,7 @@ TEST_F(QueryReport, RowsHeldStayBoundedWhileALongStatementPrints)
     main.open();
     Query labels;
     labels.setForwardOnly(true, kWindow);
-    labels.setSqlText(QStringLiteral("SELECT CAIXA FROM CAIXA WHERE PRODUTO = :I ORDER BY CAIXA"));
+    labels.setSqlText(QStringLiteral("SELECT CAIXA FROM CAIXA WHERE PRODUTO = :GRUPO ORDER BY CAIXA"));
     QueryPipeline mainPipe(main), labelPipe(labels);
 
     Report r;
@@ -200,10 +200,10 @@ TEST_F(QueryReport, RowsHeldStayBoundedWhileALongStatementPrints)
     g.header().heightMm = 4;
     g.header().add<DBText>(QStringLiteral("g"), {0, 0, 20, 4}).dataField = QStringLiteral("GRUPO");
     r.detail().heightMm = 4;
-    r.detail().dynamicHeight = true;
     r.detail().add<DBText>(QStringLiteral("i"), {0, 0, 20, 4}).dataField = QStringLiteral("I");
-    addLabelList(r, labelPipe, {0, 4, 190, 0}, {10, 50, 90, 130}, main, QStringLiteral("I"));
     g.footer().heightMm = 4;
+    g.footer().dynamicHeight = true;
+    addLabelList(g.footer(), labelPipe, {0, 4, 190, 0}, {10, 50, 90, 130}, main, QStringLiteral("GRUPO"));
     auto &groupSum = g.footer().add<DBCalc>(QStringLiteral("soma"), {30, 0, 30, 4});
     groupSum.dataField = QStringLiteral("PESO");
     groupSum.resetGroup = &g;

@@ -235,6 +235,7 @@ void Query::startCursor()
     base_ = 0;
     row_ = -1;
     complete_ = false;
+    released_ = false;
     ++rewinds_;
     cursor_ = database().requireConnection().openCursor(openedWith_, openedParams_, declared_);
 }
@@ -267,6 +268,8 @@ bool Query::fetchMore(int around)
 // Reads up to `row`; false when the rows end before it.
 bool Query::reach(int row)
 {
+    if (released_ && row >= base_ + int(rows_.size()))
+        startCursor();
     while (row >= base_ + int(rows_.size()))
         if (!fetchMore(row))
             return false;
@@ -289,6 +292,7 @@ void Query::close()
     rows_.clear();
     base_ = 0;
     complete_ = true;
+    released_ = false;
     openedWith_.clear();
     openedParams_.clear();
     columns_.clear();
@@ -333,10 +337,23 @@ void Query::last()
     bof_ = count == 0;
 }
 
+void Query::release()
+{
+    if (!active_ || !forwardOnly_ || (complete_ && base_ == 0 && rows_.empty()))
+        return;
+    cursor_.reset();
+    rows_.clear();
+    // Every row so far now lies behind the window: any move runs it again.
+    base_ = std::max(row_, 0) + 1;
+    complete_ = false;
+    released_ = true;
+}
+
 void Query::next()
 {
-    if (row_ >= 0 && reach(row_ + 1)) {
-        ++row_;
+    const int target = row_ + 1;
+    if (row_ >= 0 && reach(target)) {
+        row_ = target;
         bof_ = eof_ = false;
     } else {
         eof_ = true;

@@ -101,6 +101,11 @@ public:
     // take effect together or not at all.
     void execSql();
 
+    // Lets go of the rows and the open statement of a forward-only walk left
+    // unfinished (they hold memory and, on SQLite, a read lock); the next
+    // move runs the statement again. A query holding its whole result keeps it.
+    void release();
+
     // Cursor.
     void first();
     void next();
@@ -165,6 +170,7 @@ private:
     std::deque<std::vector<Variant>> rows_;
     int base_ = 0;                            // row number of rows_.front()
     bool complete_ = true;                    // every row has been read
+    bool released_ = false;                   // rows and statement let go; the next move runs it again
     std::unique_ptr<RowCursor> cursor_;
     QStringList openedWith_;                  // statements and values of this open, to run again
     std::vector<Param> openedParams_;

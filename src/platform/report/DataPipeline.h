@@ -23,6 +23,9 @@ public:
     virtual bool eof() const = 0;
     virtual int position() const = 0;          // bookmark of the current row
     virtual void moveTo(int position) = 0;
+    // Lets go of rows and statements a walk left unfinished; the next
+    // first() starts over.
+    virtual void release() {}
 
     // Column index by name, case-insensitive; -1 when the pipeline has no
     // such field (a field that is not there prints blank).

@@ -22,6 +22,7 @@ public:
     bool eof() const override;
     int position() const override;
     void moveTo(int position) override;
+    void release() override;
     int fieldIndex(const QString &name) const override;
     novra::db::Variant value(int fieldIndex) const override;
     using DataPipeline::value;
