@@ -39,14 +39,10 @@ int main(int argc, char **argv)
     const int labels = args.size() > 1 ? args[1].toInt() : 1000000;
     const QString path = args.size() > 2 ? args[2] : QStringLiteral("/tmp/novra-est03-bench-%1.db").arg(labels);
     const int detailGrouping = args.size() > 3 ? args[3].toInt() : 0;
-    try {
-        novra::plantdb::DemoOptions plant;
-        plant.labels = 100000;
-        plant.stockLabels = labels;
-        sqlite3 *db = est03_bench::openPlant(path, plant);
-        novra::db::Database database(QStringLiteral("Data_Base"));
-        database.attach(db);
-
+    novra::plantdb::DemoOptions plant;
+    plant.labels = 100000;
+    plant.stockLabels = labels;
+    return est03_bench::runOnPlant(path, plant, [&] {
         // The yardsticks are timed again before each statement, so that a
         // slow spell of the machine does not flatter the ratios.
         Query bare;
@@ -151,11 +147,5 @@ int main(int argc, char **argv)
         band(0, 0.5);
         band(0.5, 0.9);
         band(0.9, 1.0);
-        database.detach();
-        sqlite3_close(db);
-        return 0;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

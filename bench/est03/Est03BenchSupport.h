@@ -3,11 +3,13 @@
 // best of a few timed runs.
 #include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
+#include "platform/db/Database.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <sqlite3.h>
 
@@ -63,6 +65,24 @@ inline sqlite3 *openPlant(const QString &path, const novra::plantdb::DemoOptions
                     t.elapsed() / 1000.0, qPrintable(path));
     novra::plantdb::login(db, QStringLiteral("NOVRA"));
     return db;
+}
+
+// Runs body on the plant at path with the database component attached;
+// the exit status of a benchmark's main.
+inline int runOnPlant(const QString &path, const novra::plantdb::DemoOptions &options, const std::function<void()> &body)
+{
+    try {
+        sqlite3 *db = openPlant(path, options);
+        novra::db::Database database(QStringLiteral("Data_Base"));
+        database.attach(db);
+        body();
+        database.detach();
+        sqlite3_close(db);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace est03_bench

@@ -8,14 +8,12 @@
 //
 // The plant (default /tmp/novra-est03-report-<labels>.db) is created when
 // missing, with exactly that many labels in stock, and reused otherwise.
+#include "Est03BenchReport.h"
 #include "Est03BenchSupport.h"
 #include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/report/QueryPipeline.h"
-#include "platform/report/Report.h"
-#include "reports/est03/Est03Layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,36 +42,13 @@ long long walk(Query &q)
     return n;
 }
 
-QString detailOf(int grouping, const QString &kind)
-{
-    return grouping == 0 ? QStringLiteral("Q_Linha") + kind : QString();
-}
-
-// Prints the grouping's report to `pdf`; in analytic mode the detail band
-// re-opens the analytic list for each main row.
+// Prints the grouping's report to `pdf`.
 void printReport(est03_test::Est03Harness &h, int grouping, const QString &pdf)
 {
-    h.f.cmbQuebra = grouping;
-    const Est03Layout layout = layoutFor(grouping, h.f.rgTipoRelatorio);
-    const Est03LayoutNames &names = layoutNames(layout);
-    novra::report::QueryPipeline main(h.openMain());
-    const bool analitico = h.f.rgTipoRelatorio == 0 && !names.analyticList.isEmpty();
-    const QString ana = detailOf(grouping, QStringLiteral("Ana"));
-    std::unique_ptr<novra::report::QueryPipeline> list;
-    if (analitico)
-        list = std::make_unique<novra::report::QueryPipeline>(h.query(ana));
-    auto r = buildLayout(layout, {&main, list.get(), nullptr});
-    if (!names.detailBand.isEmpty()) {
-        auto *sub = r->find<novra::report::SubReport>(names.analyticList);
-        sub->visible = analitico;
-        if (auto *end = r->find<novra::report::SubReport>(names.addressedList))
-            end->visible = false;
-        if (analitico)
-            r->findBand(names.detailBand)->beforePrint = [&h, ana](novra::report::Band &) { h.openDetail(ana); };
-    }
-    r->deviceType = novra::report::DeviceType::PdfFile;
-    r->pdfFileName = pdf;
-    r->print();
+    est03_bench::Est03BenchReport b = est03_bench::buildReport(h, grouping);
+    b.report->deviceType = novra::report::DeviceType::PdfFile;
+    b.report->pdfFileName = pdf;
+    b.report->print();
 }
 
 } // namespace
@@ -84,12 +59,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int stock = args.size() > 1 ? args[1].toInt() : 1000000;
     const QString path = args.size() > 2 ? args[2] : QStringLiteral("/tmp/novra-est03-report-%1.db").arg(stock);
-    try {
-        novra::plantdb::DemoOptions options;
-        options.stockLabels = stock;
-        sqlite3 *db = est03_bench::openPlant(path, options);
-        novra::db::Database database(QStringLiteral("Data_Base"));
-        database.attach(db);
+    novra::plantdb::DemoOptions options;
+    options.stockLabels = stock;
+    return est03_bench::runOnPlant(path, options, [&] {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("est03.pdf"));
 
@@ -118,11 +90,5 @@ int main(int argc, char **argv)
         const double rep = bestOf(1, [&] { printReport(h, 0, pdf); });
         std::printf("analytic, grouping 0 %18lld %10.0f %10.0f %7.2f %8.1f\n", labels, stmts, rep, rep / stmts, QFileInfo(pdf).size() / 1e6);
         std::printf("(rows: main rows, or labels listed; ratio: report over statements alone, which include walking the rows)\n");
-        database.detach();
-        sqlite3_close(db);
-        return 0;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

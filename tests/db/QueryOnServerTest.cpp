@@ -191,6 +191,79 @@ TEST_F(QueryOnServer, FaultsReachTheCallerAndTheConnectionRecovers)
     EXPECT_EQ(count("t"), 3);
 }
 
+// A forward-only query reads through a cursor in batches: other statements,
+// forward-only ones too, run between its fetches on the same connection.
+TEST_F(QueryOnServer, ForwardOnlyQueriesShareTheConnectionAndEndTheirTransaction)
+{
+    constexpr int kWindow = 16;
+    constexpr int kMostHeld = kWindow + 2 + 1000;   // and one fetched batch
+    Query main;
+    main.setForwardOnly(true, kWindow);
+    main.setSqlText(QStringLiteral("SELECT i AS n FROM generate_series(1, 5000) i WHERE i >= :desde ORDER BY i"));
+    main.paramByName(QStringLiteral("desde")).setAsInteger(1);
+    Query inner;
+    inner.setForwardOnly(true, kWindow);
+    inner.setSqlText(QStringLiteral("SELECT j AS m FROM generate_series(1, :ate) j"));
+    main.open();
+    long long sum = 0, innerRows = 0;
+    int rows = 0, mostHeld = 0;
+    for (; !main.eof(); main.next()) {
+        const int n = main.fieldByName(QStringLiteral("N")).asInteger();
+        sum += n;
+        ++rows;
+        if (n % 1000 == 0) {
+            inner.close();
+            inner.paramByName(QStringLiteral("ate")).setAsInteger(n);
+            inner.open();
+            for (; !inner.eof(); inner.next())
+                ++innerRows;
+            Query change;
+            change.setSqlText(QStringLiteral("INSERT INTO t (id) VALUES (:id)"));
+            change.paramByName(QStringLiteral("id")).setAsInteger(100 + n);
+            change.execSql();
+        }
+        mostHeld = std::max(mostHeld, db_->rowsHeld());
+    }
+    EXPECT_EQ(rows, 5000);
+    EXPECT_EQ(sum, 5000LL * 5001 / 2);
+    EXPECT_EQ(innerRows, 1000 + 2000 + 3000 + 4000 + 5000);
+    EXPECT_LE(mostHeld, 2 * kMostHeld);
+    EXPECT_LE(main.peakRowsHeld(), kMostHeld);
+    // The rows are over: the cursors' transaction is committed, changes and all.
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+    PGconn *other = connectTo(scratch_->conninfo());
+    PGresult *seen = PQexec(other, "SELECT count(*) FROM t");
+    EXPECT_STREQ(PQgetvalue(seen, 0, 0), "8");
+    PQclear(seen);
+    PQfinish(other);
+
+    // Going back past the window runs the statement again.
+    main.first();
+    EXPECT_EQ(main.fieldByName(QStringLiteral("N")).asInteger(), 1);
+    EXPECT_EQ(main.rewinds(), 1);
+    main.close();
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+
+    // A statement failing in a later batch fails the move that reads it and
+    // leaves the connection usable.
+    Query failing;
+    failing.setForwardOnly(true, kWindow);
+    failing.setSqlText(QStringLiteral("SELECT CASE WHEN i > 150 THEN i / (i - i) ELSE i END AS v FROM generate_series(1, 500) i"));
+    failing.open();
+    EXPECT_EQ(errorOf([&] { failing.moveTo(200); }), QStringLiteral("division by zero"));
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+    EXPECT_EQ(count("t"), 8);
+    failing.close();
+
+    // Inside a transaction of the host's the cursor leaves it open.
+    exec("BEGIN");
+    main.open();
+    main.last();
+    EXPECT_EQ(main.fieldByName(QStringLiteral("N")).asInteger(), 5000);
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_INTRANS);
+    exec("COMMIT");
+}
+
 TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)
 {
     NOVRA_REQUIRE_PG_SERVER();

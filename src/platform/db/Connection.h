@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace novra::db {
 
 enum class FieldType { Unknown, Integer, Float, Currency, DateTime, Text, Blob, Boolean };
 struct Param;
+class RowCursor;
 
 enum class Dialect { Sqlite, Postgres };
 
@@ -43,6 +45,12 @@ public:
     // last statement that returns columns go to out; none at all is an error.
     virtual void run(const QStringList &statements, const std::vector<Param> &params,
                      const DeclaredTypes &declared, bool fetch, ResultSet &out) = 0;
+
+    // The rows of the last statement, as run() with fetch, read forward as
+    // the cursor is asked. A backend that cannot leave the statement open
+    // there (several statements, a change) hands out a result read whole.
+    virtual std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                                  const DeclaredTypes &declared) = 0;
 
     // Whether an upper-case function name exists on the connection, as the
     // translator spells it (asked once per connection, then cached).

@@ -206,6 +206,14 @@ Connection &Database::requireConnection() const
     return *conn_;
 }
 
+int Database::rowsHeld() const
+{
+    int n = 0;
+    for (const Query *q : queries_)
+        n += q->rowsHeld();
+    return n;
+}
+
 void Database::registerQuery(Query *q)
 {
     if (std::find(queries_.begin(), queries_.end(), q) == queries_.end())

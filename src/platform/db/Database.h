@@ -75,6 +75,7 @@ public:
     bool hasFunction(const QString &upperName);
 
     void closeDataSets();                         // closes every open query on this database
+    int rowsHeld() const;                         // rows the open queries on this database hold now
 
     // The connection in use; throws DatabaseError when there is none.
     Connection &requireConnection() const;

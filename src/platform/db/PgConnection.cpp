@@ -1,4 +1,5 @@
 #include "PgConnection.h"
+#include "RowCursor.h"
 
 #include "DatabaseError.h"
 #include "ConnectionString.h"
@@ -227,7 +228,70 @@ QString columnName(const char *raw)
     return name.toUpper();
 }
 
+// The columns of a result and its rows as variants. Column types come from
+// the base type of each column's type (a domain is its base type).
+struct ColumnReader {
+    QStringList columns;
+    std::vector<FieldType> types;
+    std::vector<Oid> oids;
+    std::vector<bool> fromValue;
+
+    template <class BaseOf>
+    void start(const PGresult *res, const DeclaredTypes &declared, BaseOf baseOf)
+    {
+        const int ncol = PQnfields(res);
+        columns.clear();
+        oids.assign(size_t(ncol), 0);
+        types.assign(size_t(ncol), FieldType::Unknown);
+        fromValue.assign(size_t(ncol), false);
+        for (int c = 0; c < ncol; ++c) {
+            columns << columnName(PQfname(res, c));
+            oids[size_t(c)] = baseOf(PQftype(res, c));
+            FieldType t = typeOfOid(oids[size_t(c)], PQfmod(res, c));
+            if (t == FieldType::Unknown)
+                for (const auto &d : declared)
+                    if (d.first.compare(columns.back(), Qt::CaseInsensitive) == 0)
+                        t = d.second;
+            types[size_t(c)] = t;
+            fromValue[size_t(c)] = t == FieldType::Unknown;
+        }
+    }
+
+    std::vector<Variant> row(const PGresult *res, int r)
+    {
+        const int ncol = int(types.size());
+        std::vector<Variant> out;
+        out.reserve(size_t(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            Variant v = readValue(res, r, c, oids[size_t(c)], types[size_t(c)]);
+            // Without a declared type the values decide, as on SQLite: one
+            // fraction makes a whole number column Float.
+            FieldType &t = types[size_t(c)];
+            if (fromValue[size_t(c)] && !v.isNull()) {
+                const FieldType seen = v.kind() == VariantKind::Int32 ? FieldType::Integer
+                                       : v.kind() == VariantKind::Double ? FieldType::Float
+                                       : v.kind() == VariantKind::DateTime ? FieldType::DateTime
+                                       : v.kind() == VariantKind::Blob ? FieldType::Blob
+                                                                        : FieldType::Text;
+                if (t == FieldType::Unknown || (t == FieldType::Integer && seen == FieldType::Float))
+                    t = seen;
+            }
+            out.push_back(std::move(v));
+        }
+        return out;
+    }
+};
+
 } // namespace
+
+// One statement with its parameters bound, prepared as the unnamed statement.
+struct PgConnection::Piece {
+    QByteArray sql;
+    std::vector<Bound> bound;
+    std::vector<Oid> types;
+    std::vector<const char *> values;
+    std::vector<int> lengths, formats;
+};
 
 PgConnection::PgConnection(pg_conn *handle, bool owned) : conn_(handle), owned_(owned) {}
 
@@ -322,6 +386,192 @@ void PgConnection::run(const QStringList &statements, const std::vector<Param> &
         out = std::move(result);
 }
 
+// A reading statement as a server-side cursor, fetched in batches: the
+// connection stays free between fetches for the statements of sub-reports
+// (libpq's single-row mode would hold it until the last row).
+class PgCursor final : public RowCursor {
+public:
+    PgCursor(PgConnection &conn, QByteArray name, const PGresult *described, const DeclaredTypes &declared)
+        : conn_(conn), name_(std::move(name)), transaction_(conn.transactionSerial_)
+    {
+        reader_.start(described, declared, [&conn](Oid oid) { return conn.baseTypeOid(oid); });
+        columns_ = reader_.columns;
+        types_ = reader_.types;
+    }
+    ~PgCursor() override { release(); }
+
+    bool fetch(std::deque<std::vector<Variant>> &out, int max) override
+    {
+        if (!open_)
+            return false;
+        if (next_ >= rowsIn()) {
+            fetchBatch();
+            if (rowsIn() == 0) {
+                release();
+                return false;
+            }
+        }
+        while (max-- > 0 && next_ < rowsIn())
+            out.push_back(reader_.row(batch_.get(), next_++));
+        types_ = reader_.types;
+        if (next_ >= rowsIn() && last_) {
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    int buffered() const override { return rowsIn() - next_; }
+
+private:
+    // The first batch is small, so that the first page need not wait for more.
+    static constexpr int kFirstBatch = 100;
+    static constexpr int kBatch = 1000;
+
+    struct Clear {
+        void operator()(PGresult *r) const { PQclear(r); }
+    };
+
+    int rowsIn() const { return batch_ ? PQntuples(batch_.get()) : 0; }
+
+    void fetchBatch()
+    {
+        batch_.reset();
+        next_ = 0;
+        if (last_)
+            return;
+        if (transaction_ != conn_.transactionSerial_)
+            throw DatabaseError(QStringLiteral("The rows of the statement were lost when its transaction ended"));
+        const int wanted = fetched_ == 0 ? kFirstBatch : kBatch;
+        const QByteArray sql = "FETCH FORWARD " + QByteArray::number(wanted) + " FROM " + name_;
+        std::unique_ptr<PGresult, Clear> res(PQexec(conn_.conn_, sql.constData()));
+        if (!isOk(res.get())) {
+            open_ = false;
+            try {
+                throwPgError(conn_.conn_, res.get());
+            } catch (...) {
+                conn_.cursorFailed();
+                throw;
+            }
+        }
+        fetched_ += PQntuples(res.get());
+        last_ = PQntuples(res.get()) < wanted;
+        batch_ = std::move(res);
+    }
+
+    void release()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        batch_.reset();
+        conn_.cursorClosed(name_, transaction_);
+    }
+
+    PgConnection &conn_;
+    QByteArray name_;
+    quint64 transaction_;
+    ColumnReader reader_;
+    std::unique_ptr<PGresult, Clear> batch_;
+    int next_ = 0;
+    long long fetched_ = 0;
+    bool last_ = false;
+    bool open_ = true;
+};
+
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                                    const DeclaredTypes &declared)
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throwPgError(conn_, nullptr);
+    // One SELECT (or WITH) becomes a cursor; anything else runs whole.
+    std::vector<std::vector<Token>> pieces(1);
+    if (statements.size() == 1) {
+        for (Token &t : tokenizeSql(statements.front())) {
+            if (t.isOp(";"))
+                pieces.emplace_back();
+            else
+                pieces.back().push_back(std::move(t));
+        }
+    }
+    const auto firstWord = [](const std::vector<Token> &piece) -> const Token * {
+        for (const Token &t : piece)
+            if (!t.isTrivia())
+                return &t;
+        return nullptr;
+    };
+    std::erase_if(pieces, [&](const std::vector<Token> &piece) { return !firstWord(piece); });
+    const Token *word = pieces.size() == 1 ? firstWord(pieces.front()) : nullptr;
+    const bool selects = word && (word->text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+                                  word->text.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0);
+    if (!selects || PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        ResultSet rs;
+        run(statements, params, declared, true, rs);
+        return std::make_unique<HeldRowsCursor>(std::move(rs));
+    }
+
+    Piece piece;
+    preparePiece(pieces.front(), params, piece);
+    Result described(PQdescribePrepared(conn_, ""));
+    if (!isOk(described.r))
+        throwPgError(conn_, described.r);
+    const QByteArray name = "novra_cursor_" + QByteArray::number(++cursorsMade_);
+    const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + piece.sql;
+    cursorOpened();
+    Result res(PQexecParams(conn_, declare.constData(), int(piece.values.size()), piece.types.data(),
+                            piece.values.data(), piece.lengths.data(), piece.formats.data(), 0));
+    if (!isOk(res.r)) {
+        try {
+            throwPgError(conn_, res.r);
+        } catch (...) {
+            cursorFailed();
+            throw;
+        }
+    }
+    return std::make_unique<PgCursor>(*this, name, described.r, declared);
+}
+
+void PgConnection::cursorOpened()
+{
+    if (openCursors_ == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        exec("BEGIN");
+        cursorTransaction_ = true;
+    }
+    ++openCursors_;
+}
+
+void PgConnection::cursorClosed(const QByteArray &name, quint64 transaction)
+{
+    if (transaction != transactionSerial_ || openCursors_ == 0)
+        return;   // gone with its transaction
+    --openCursors_;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return;
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+        PQclear(PQexec(conn_, ("CLOSE " + name).constData()));
+    if (openCursors_ == 0 && cursorTransaction_) {
+        cursorTransaction_ = false;
+        ++transactionSerial_;
+        const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+        PQclear(PQexec(conn_, failed ? "ROLLBACK" : "COMMIT"));
+    }
+}
+
+void PgConnection::cursorFailed()
+{
+    // A failed statement spoils the transaction: ours ends here with every
+    // cursor in it; in the host's, the cursor is simply gone.
+    if (cursorTransaction_) {
+        cursorTransaction_ = false;
+        openCursors_ = 0;
+        ++transactionSerial_;
+        if (PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQexec(conn_, "ROLLBACK"));
+    } else if (openCursors_ > 0) {
+        --openCursors_;
+    }
+}
+
 QString PgConnection::implicitConversion(unsigned oid)
 {
     const FieldType t = typeOfOid(oid, -1);
@@ -351,6 +601,28 @@ void PgConnection::runOne(const QString &statement, const std::vector<Param> &pa
 
 void PgConnection::runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params,
                             const DeclaredTypes &declared, bool keep, ResultSet &out)
+{
+    Piece p;
+    if (!preparePiece(tokens, params, p))
+        return;
+    Result res(PQexecPrepared(conn_, "", int(p.values.size()), p.values.data(), p.lengths.data(), p.formats.data(), 0));
+    if (!isOk(res.r))
+        throwPgError(conn_, res.r);
+    if (!keep || PQresultStatus(res.r) != PGRES_TUPLES_OK)
+        return;
+    ColumnReader reader;
+    reader.start(res.r, declared, [this](Oid oid) { return baseTypeOid(oid); });
+    ResultSet rs;
+    const int nrow = PQntuples(res.r);
+    rs.rows.reserve(size_t(nrow));
+    for (int r = 0; r < nrow; ++r)
+        rs.rows.push_back(reader.row(res.r, r));
+    rs.columns = std::move(reader.columns);
+    rs.types = std::move(reader.types);
+    out = std::move(rs);
+}
+
+bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vector<Param> &params, Piece &piece)
 {
     // Each ":NAME" -> its own "$n" with the name's value, so the server types
     // every occurrence where it stands (a name may be a number in one place
@@ -383,9 +655,9 @@ void PgConnection::runPiece(const std::vector<Token> &tokens, const std::vector<
         }
     }
     if (onlyTrivia)
-        return;
+        return false;
 
-    std::vector<Bound> bound;
+    std::vector<Bound> &bound = piece.bound;
     for (const QString &name : names) {
         if (name.isEmpty()) {
             Bound literal;
@@ -406,11 +678,13 @@ void PgConnection::runPiece(const std::vector<Token> &tokens, const std::vector<
         bound.push_back(bindValue(found->value));
     }
     const int n = int(bound.size());
-    std::vector<Oid> types(size_t(n), 0);
+    std::vector<Oid> &types = piece.types;
+    types.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i)
         types[size_t(i)] = bound[size_t(i)].type;
 
-    const QByteArray utf8 = sql.toUtf8();
+    piece.sql = sql.toUtf8();
+    const QByteArray &utf8 = piece.sql;
     Result prepared(PQprepare(conn_, "", utf8.constData(), n, types.data()));
     bool untypedText = false;
     if (!isOk(prepared.r)) {
@@ -471,60 +745,16 @@ void PgConnection::runPiece(const std::vector<Token> &tokens, const std::vector<
             throwPgError(conn_, again.r);
     }
 
-    std::vector<const char *> values(static_cast<size_t>(n));
-    std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n));
+    piece.values.resize(size_t(n));
+    piece.lengths.resize(size_t(n));
+    piece.formats.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         const Bound &b = bound[size_t(i)];
-        values[size_t(i)] = b.null ? nullptr : b.text.constData();
-        lengths[size_t(i)] = int(b.text.size());
-        formats[size_t(i)] = b.binary ? 1 : 0;
+        piece.values[size_t(i)] = b.null ? nullptr : b.text.constData();
+        piece.lengths[size_t(i)] = int(b.text.size());
+        piece.formats[size_t(i)] = b.binary ? 1 : 0;
     }
-    Result res(PQexecPrepared(conn_, "", n, values.data(), lengths.data(), formats.data(), 0));
-    if (!isOk(res.r))
-        throwPgError(conn_, res.r);
-    if (!keep || PQresultStatus(res.r) != PGRES_TUPLES_OK)
-        return;
-
-    const int ncol = PQnfields(res.r);
-    ResultSet rs;
-    std::vector<Oid> oids(static_cast<size_t>(ncol));
-    std::vector<bool> fromValue(size_t(ncol), false);
-    rs.types.assign(size_t(ncol), FieldType::Unknown);
-    for (int c = 0; c < ncol; ++c) {
-        rs.columns << columnName(PQfname(res.r, c));
-        oids[size_t(c)] = baseTypeOid(PQftype(res.r, c));
-        FieldType t = typeOfOid(oids[size_t(c)], PQfmod(res.r, c));
-        if (t == FieldType::Unknown)
-            for (const auto &d : declared)
-                if (d.first.compare(rs.columns.back(), Qt::CaseInsensitive) == 0)
-                    t = d.second;
-        rs.types[size_t(c)] = t;
-        fromValue[size_t(c)] = t == FieldType::Unknown;
-    }
-    const int nrow = PQntuples(res.r);
-    rs.rows.reserve(size_t(nrow));
-    for (int r = 0; r < nrow; ++r) {
-        std::vector<Variant> row;
-        row.reserve(size_t(ncol));
-        for (int c = 0; c < ncol; ++c) {
-            Variant v = readValue(res.r, r, c, oids[size_t(c)], rs.types[size_t(c)]);
-            // Without a declared type the values decide, as on SQLite: one
-            // fraction makes a whole number column Float.
-            FieldType &t = rs.types[size_t(c)];
-            if (fromValue[size_t(c)] && !v.isNull()) {
-                const FieldType seen = v.kind() == VariantKind::Int32 ? FieldType::Integer
-                                       : v.kind() == VariantKind::Double ? FieldType::Float
-                                       : v.kind() == VariantKind::DateTime ? FieldType::DateTime
-                                       : v.kind() == VariantKind::Blob ? FieldType::Blob
-                                                                        : FieldType::Text;
-                if (t == FieldType::Unknown || (t == FieldType::Integer && seen == FieldType::Float))
-                    t = seen;
-            }
-            row.push_back(std::move(v));
-        }
-        rs.rows.push_back(std::move(row));
-    }
-    out = std::move(rs);
+    return true;
 }
 
 unsigned PgConnection::baseTypeOid(unsigned oid)

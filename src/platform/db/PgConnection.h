@@ -32,10 +32,14 @@ public:
     QStringList translate(const QString &oracleSql) override;
     void run(const QStringList &statements, const std::vector<Param> &params, const DeclaredTypes &declared,
              bool fetch, ResultSet &out) override;
+    std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                          const DeclaredTypes &declared) override;
     bool hasFunction(const QString &upperName) override;
     void setBusyTimeout(int ms, bool onlyWhenUnset) override;
 
 private:
+    friend class PgCursor;
+    struct Piece;
     struct TypeInfo {
         FieldType type = FieldType::Unknown;
         bool known = false;
@@ -44,7 +48,14 @@ private:
                 bool keep, ResultSet &out);
     void runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params, const DeclaredTypes &declared,
                   bool keep, ResultSet &out);
+    bool preparePiece(const std::vector<Token> &tokens, const std::vector<Param> &params, Piece &piece);
     void exec(const char *sql);
+    // Cursors live in a transaction: one of ours when the connection had
+    // none, committed when the last cursor closes (rolled back when a fetch
+    // fails, so the connection stays usable).
+    void cursorOpened();
+    void cursorClosed(const QByteArray &name, quint64 transaction);
+    void cursorFailed();
     unsigned baseTypeOid(unsigned oid);
     QString implicitConversion(unsigned oid);
 
@@ -52,6 +63,10 @@ private:
     bool owned_;
     std::optional<QSet<QString>> functions_;
     QHash<unsigned, unsigned> domainBase_;   // domain oid -> base type oid
+    int openCursors_ = 0;
+    int cursorsMade_ = 0;
+    bool cursorTransaction_ = false;         // the cursors' transaction is ours
+    quint64 transactionSerial_ = 0;          // changes when the cursors' transaction ends
 };
 
 } // namespace novra::db

@@ -3,7 +3,10 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "OracleTranslator.h"
+#include "RowCursor.h"
 #include "SqlParams.h"
+
+#include <climits>
 
 namespace novra::db {
 
@@ -153,6 +156,12 @@ void Query::execSql()
     run(false);
 }
 
+void Query::setForwardOnly(bool on, int window)
+{
+    forwardOnly_ = on;
+    window_ = std::max(1, window);
+}
+
 void Query::run(bool fetch)
 {
     Database &db = database();
@@ -160,14 +169,43 @@ void Query::run(bool fetch)
     const QStringList stmts = translate(db);
     if (stmts.isEmpty())
         throw DatabaseError(QStringLiteral("No SQL statement"));
-    ResultSet result;
-    conn.run(stmts, params_, declared_, fetch, result);
-    if (!fetch)
+    if (!fetch) {
+        ResultSet none;
+        conn.run(stmts, params_, declared_, false, none);
         return;
+    }
 
-    columns_ = std::move(result.columns);
-    columnTypes_ = std::move(result.types);
-    rows_ = std::move(result.rows);
+    peakHeld_ = 0;
+    rewinds_ = 0;
+    if (forwardOnly_) {
+        cursor_ = conn.openCursor(stmts, params_, declared_);
+        openedWith_ = stmts;
+        openedParams_ = params_;
+        complete_ = false;
+        adoptColumns(cursor_->columns(), cursor_->types());
+    } else {
+        ResultSet result;
+        conn.run(stmts, params_, declared_, true, result);
+        rows_.assign(std::make_move_iterator(result.rows.begin()), std::make_move_iterator(result.rows.end()));
+        complete_ = true;
+        peakHeld_ = int(rows_.size());
+        adoptColumns(result.columns, result.types);
+    }
+    active_ = true;
+    db.registerQuery(this);
+    registeredWith_ = &db;
+    try {
+        first();
+    } catch (...) {
+        close();   // a statement failing at its first row opens nothing
+        throw;
+    }
+}
+
+void Query::adoptColumns(const QStringList &columns, const std::vector<FieldType> &types)
+{
+    columns_ = columns;
+    columnTypes_ = types;
     // A Field stays the same object for the query's whole life, so a
     // reference taken before a reopen keeps working (by name).
     for (int c = 0; c < columns_.size(); ++c) {
@@ -186,10 +224,56 @@ void Query::run(bool fetch)
         f->column_ = c;
         fields_.push_back(std::move(f));
     }
-    active_ = true;
-    db.registerQuery(this);
-    registeredWith_ = &db;
-    first();
+}
+
+// Runs the statement of this open again from its first row, with the values
+// it was opened with.
+void Query::startCursor()
+{
+    cursor_.reset();
+    rows_.clear();
+    base_ = 0;
+    row_ = -1;
+    complete_ = false;
+    released_ = false;
+    ++rewinds_;
+    cursor_ = database().requireConnection().openCursor(openedWith_, openedParams_, declared_);
+}
+
+// Reads the next row from the cursor, first letting go of rows more than
+// the window behind `around`.
+bool Query::fetchMore(int around)
+{
+    if (complete_ || !cursor_)
+        return false;
+    const int keepFrom = std::min(around, base_ + int(rows_.size()) - 1) - window_;
+    while (base_ < keepFrom && !rows_.empty()) {
+        rows_.pop_front();
+        ++base_;
+    }
+    const size_t before = rows_.size();
+    const bool more = cursor_->fetch(rows_, 1);
+    peakHeld_ = std::max(peakHeld_, int(rows_.size()) + cursor_->buffered());
+    // Values may have told a column's type by now.
+    columnTypes_ = cursor_->types();
+    for (auto &f : fields_)
+        f->type_ = columnTypes_[size_t(f->column_)];
+    if (!more) {
+        complete_ = true;
+        cursor_.reset();
+    }
+    return rows_.size() > before;
+}
+
+// Reads up to `row`; false when the rows end before it.
+bool Query::reach(int row)
+{
+    if (released_ && row >= base_ + int(rows_.size()))
+        startCursor();
+    while (row >= base_ + int(rows_.size()))
+        if (!fetchMore(row))
+            return false;
+    return true;
 }
 
 void Query::close()
@@ -204,7 +288,13 @@ void Query::close()
         retired_.push_back(std::move(f));
     }
     fields_.clear();
+    cursor_.reset();
     rows_.clear();
+    base_ = 0;
+    complete_ = true;
+    released_ = false;
+    openedWith_.clear();
+    openedParams_.clear();
     columns_.clear();
     columnTypes_.clear();
     row_ = -1;
@@ -226,22 +316,44 @@ void Query::requireClosed(const char *what) const
 
 void Query::first()
 {
-    row_ = rows_.empty() ? -1 : 0;
+    if (!active_)
+        return;
+    if (base_ > 0)
+        startCursor();
+    const bool any = reach(0);
+    row_ = any ? 0 : -1;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = !any;
 }
 
 void Query::last()
 {
-    row_ = rows_.empty() ? -1 : int(rows_.size()) - 1;
+    if (!active_)
+        return;
+    reach(INT_MAX);
+    const int count = base_ + int(rows_.size());
+    row_ = count > 0 ? count - 1 : -1;
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = count == 0;
+}
+
+void Query::release()
+{
+    if (!active_ || !forwardOnly_ || (complete_ && base_ == 0 && rows_.empty()))
+        return;
+    cursor_.reset();
+    rows_.clear();
+    // Every row so far now lies behind the window: any move runs it again.
+    base_ = std::max(row_, 0) + 1;
+    complete_ = false;
+    released_ = true;
 }
 
 void Query::next()
 {
-    if (row_ + 1 < int(rows_.size())) {
-        ++row_;
+    const int target = row_ + 1;
+    if (row_ >= 0 && reach(target)) {
+        row_ = target;
         bof_ = eof_ = false;
     } else {
         eof_ = true;
@@ -251,8 +363,7 @@ void Query::next()
 void Query::prior()
 {
     if (row_ > 0) {
-        --row_;
-        bof_ = eof_ = false;
+        moveTo(row_ - 1);
     } else {
         bof_ = true;
     }
@@ -260,16 +371,24 @@ void Query::prior()
 
 void Query::moveTo(int row)
 {
-    if (rows_.empty())
+    if (!active_)
         return;
-    row_ = std::clamp(row, 0, int(rows_.size()) - 1);
+    row = std::max(row, 0);
+    if (row < base_)
+        startCursor();
+    if (!reach(row))
+        row = base_ + int(rows_.size()) - 1;
+    if (row < base_)
+        return;   // no rows
+    row_ = row;
     bof_ = eof_ = false;
 }
 
 bool Query::eof() const { return eof_; }
 bool Query::bof() const { return bof_; }
-int Query::recordCount() const { return int(rows_.size()); }
+int Query::recordCount() const { return base_ + int(rows_.size()); }
 int Query::recNo() const { return row_; }
+int Query::rowsHeld() const { return int(rows_.size()) + (cursor_ ? cursor_->buffered() : 0); }
 
 // ---------------------------------------------------------------- fields
 
@@ -301,16 +420,16 @@ QStringList Query::fieldNames() const { return columns_; }
 
 const Variant &Query::value(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row < base_ || held(row) >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         throw DatabaseError(QStringLiteral("Row %1, column %2 out of range").arg(row).arg(column));
-    return rows_[size_t(row)][size_t(column)];
+    return rows_[size_t(held(row))][size_t(column)];
 }
 
 const Variant &Query::currentValue(int column) const
 {
-    if (row_ < 0 || row_ >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row_ < base_ || held(row_) >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return nullValue_;
-    return rows_[size_t(row_)][size_t(column)];
+    return rows_[size_t(held(row_))][size_t(column)];
 }
 
 void Query::setFieldValue(const QString &name, const Variant &v)
@@ -318,7 +437,7 @@ void Query::setFieldValue(const QString &name, const Variant &v)
     Field &f = fieldByName(name);
     if (row_ < 0)
         throw DatabaseError(QStringLiteral("No current record"));
-    rows_[size_t(row_)][size_t(f.column_)] = v;
+    rows_[size_t(held(row_))][size_t(f.column_)] = v;
 }
 
 } // namespace novra::db

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace novra::db {
 
 class Database;
+class RowCursor;
 
 struct Param {
     QString name;
@@ -83,8 +85,14 @@ public:
     // the backend cannot tell a column's type.
     void declareField(const QString &name, FieldType type);
 
+    // Takes effect at the next open. Holds the window of rows behind the
+    // current one, the current one and the next (a group's look-ahead and a
+    // footer's step back fit in it).
+    void setForwardOnly(bool on, int window = 2048);
+    bool forwardOnly() const { return forwardOnly_; }
+
     // Runs BeforeOpen, translates the Oracle text, executes, fetches every
-    // row, runs AfterOpen. Opening an open query does nothing. Every
+    // row (a forward-only query: the first ones), runs AfterOpen. Opening an open query does nothing. Every
     // parameter must have been given a value (clear() gives null).
     void open();
     void close();
@@ -93,6 +101,11 @@ public:
     // take effect together or not at all.
     void execSql();
 
+    // Lets go of the rows and the open statement of a forward-only walk left
+    // unfinished (they hold memory and, on SQLite, a read lock); the next
+    // move runs the statement again. A query holding its whole result keeps it.
+    void release();
+
     // Cursor.
     void first();
     void next();
@@ -100,7 +113,13 @@ public:
     void last();
     bool eof() const;
     bool bof() const;
+    // Rows read so far: all of them, except on a forward-only query that
+    // has not reached its end (then more than zero when there is any row).
     int recordCount() const;
+    // Rows in memory now, and the most held at once since the last open.
+    int rowsHeld() const;
+    int peakRowsHeld() const { return peakHeld_; }
+    int rewinds() const { return rewinds_; }      // statement runs to go back past the window
     int recNo() const;                            // 0-based index of the current row, -1 when empty
     void moveTo(int row);
 
@@ -112,7 +131,7 @@ public:
     Field &fieldByName(const QString &name);      // case-insensitive; throws DatabaseError when absent
     Field *findField(const QString &name);
     QStringList fieldNames() const;
-    const Variant &value(int row, int column) const;
+    const Variant &value(int row, int column) const;   // a row still held
 
     // In-memory edit of the current row (never written to the database).
     void setFieldValue(const QString &name, const Variant &v);
@@ -134,7 +153,12 @@ private:
     void requireClosed(const char *what) const;
     QStringList translate(Database &db) const;
     void run(bool fetch);
+    void adoptColumns(const QStringList &columns, const std::vector<FieldType> &types);
+    void startCursor();
+    bool fetchMore(int around);
+    bool reach(int row);
     const Variant &currentValue(int column) const;
+    int held(int row) const { return row - base_; }
 
     QString databaseName_;
     QStringList sql_;
@@ -143,7 +167,17 @@ private:
     DeclaredTypes declared_;
     QStringList columns_;
     std::vector<FieldType> columnTypes_;
-    std::vector<std::vector<Variant>> rows_;
+    std::deque<std::vector<Variant>> rows_;
+    int base_ = 0;                            // row number of rows_.front()
+    bool complete_ = true;                    // every row has been read
+    bool released_ = false;                   // rows and statement let go; the next move runs it again
+    std::unique_ptr<RowCursor> cursor_;
+    QStringList openedWith_;                  // statements and values of this open, to run again
+    std::vector<Param> openedParams_;
+    bool forwardOnly_ = false;
+    int window_ = 2048;
+    int peakHeld_ = 0;
+    int rewinds_ = 0;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<std::unique_ptr<Field>> retired_;   // fields of earlier opens, kept alive
     Variant nullValue_;

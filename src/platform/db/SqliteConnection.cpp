@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "OracleTranslator.h"
 #include "Query.h"
+#include "RowCursor.h"
 #include "SqlParams.h"
 
 #include <QRegularExpression>
@@ -151,6 +152,112 @@ int bindValue(sqlite3_stmt *st, int idx, const Variant &v)
     }
 }
 
+// The columns of a statement and its rows as variants.
+struct RowReader {
+    QStringList columns;
+    std::vector<FieldType> types;
+    std::vector<bool> fromValue;
+    std::vector<RepeatedText> lastText;
+
+    void start(sqlite3_stmt *st, const DeclaredTypes &declared)
+    {
+        const int ncol = sqlite3_column_count(st);
+        columns.clear();
+        types.assign(size_t(ncol), FieldType::Unknown);
+        for (int c = 0; c < ncol; ++c) {
+            columns << QString::fromUtf8(sqlite3_column_name(st, c));
+            types[size_t(c)] = typeFromDeclaration(sqlite3_column_decltype(st, c));
+            if (types[size_t(c)] == FieldType::Unknown)
+                for (const auto &d : declared)
+                    if (d.first.compare(columns.back(), Qt::CaseInsensitive) == 0)
+                        types[size_t(c)] = d.second;
+        }
+        fromValue.assign(size_t(ncol), false);
+        for (int c = 0; c < ncol; ++c)
+            fromValue[size_t(c)] = types[size_t(c)] == FieldType::Unknown;
+        lastText.assign(size_t(ncol), RepeatedText());
+    }
+
+    std::vector<Variant> read(sqlite3_stmt *st)
+    {
+        const int ncol = int(types.size());
+        std::vector<Variant> row;
+        row.reserve(size_t(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            FieldType &t = types[size_t(c)];
+            // Without a declaration the values decide; one fraction makes a
+            // whole number column Float.
+            const int storage = sqlite3_column_type(st, c);
+            if (fromValue[size_t(c)] && (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
+                t = typeFromStorage(storage);
+            if (storage == SQLITE_TEXT && lastText[size_t(c)].matches(st, c)) {
+                row.push_back(lastText[size_t(c)].value);
+                continue;
+            }
+            row.push_back(readValue(st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
+            if (storage == SQLITE_TEXT)
+                lastText[size_t(c)].remember(st, c, row.back());
+        }
+        return row;
+    }
+};
+
+void bindParams(sqlite3 *h, sqlite3_stmt *st, const std::vector<Param> &params)
+{
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const char *raw = sqlite3_bind_parameter_name(st, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1) : QString::number(i);
+        const Param *found = nullptr;
+        for (const Param &p : params)
+            if (sqliteParamName(p.name).compare(name, Qt::CaseInsensitive) == 0)
+                found = &p;
+        if (!found || !found->bound)
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(found ? found->name : name));
+        const int rc = bindValue(st, i, found->value);
+        if (rc != SQLITE_OK)
+            throwSqliteError(h, rc);
+    }
+}
+
+// One reading statement stepped as its rows are asked for.
+class SqliteCursor final : public RowCursor {
+public:
+    SqliteCursor(sqlite3 *h, Statement &&st, const DeclaredTypes &declared) : h_(h)
+    {
+        std::swap(st_.st, st.st);
+        reader_.start(st_.st, declared);
+        columns_ = reader_.columns;
+        types_ = reader_.types;
+    }
+
+    bool fetch(std::deque<std::vector<Variant>> &out, int max) override
+    {
+        if (!st_.st)
+            return false;
+        for (int n = 0; n < max; ++n) {
+            const int rc = sqlite3_step(st_.st);
+            if (rc == SQLITE_ROW) {
+                out.push_back(reader_.read(st_.st));
+                continue;
+            }
+            // Done or failed: the statement goes now, so that it holds no lock.
+            sqlite3_finalize(st_.st);
+            st_.st = nullptr;
+            types_ = reader_.types;
+            if (rc != SQLITE_DONE)
+                throwSqliteError(h_, rc);
+            return false;
+        }
+        types_ = reader_.types;
+        return true;
+    }
+
+private:
+    sqlite3 *h_;
+    Statement st_;
+    RowReader reader_;
+};
+
 } // namespace
 
 void throwSqliteError(sqlite3 *db, int rc)
@@ -205,8 +312,7 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
     if (!fetch || stmts.size() > 1)
         guard();
 
-    QStringList columns;
-    std::vector<FieldType> types;
+    RowReader reader;
     std::vector<std::vector<Variant>> rows;
     try {
         for (int s = 0; s < stmts.size(); ++s) {
@@ -220,68 +326,22 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
                     throwSqliteError(h, rc);
                 if (!st.st)
                     break; // only white space or comments left
-                for (int i = 1; i <= sqlite3_bind_parameter_count(st.st); ++i) {
-                    const char *raw = sqlite3_bind_parameter_name(st.st, i);
-                    const QString name = raw ? QString::fromUtf8(raw + 1) : QString::number(i);
-                    const Param *found = nullptr;
-                    for (const Param &p : params)
-                        if (sqliteParamName(p.name).compare(name, Qt::CaseInsensitive) == 0)
-                            found = &p;
-                    if (!found || !found->bound)
-                        throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(found ? found->name : name));
-                    rc = bindValue(st.st, i, found->value);
-                    if (rc != SQLITE_OK)
-                        throwSqliteError(h, rc);
-                }
+                bindParams(h, st.st, params);
                 if (!sqlite3_stmt_readonly(st.st))
                     guard();
-                const int ncol = sqlite3_column_count(st.st);
-                const bool keep = fetch && ncol > 0;
+                const bool keep = fetch && sqlite3_column_count(st.st) > 0;
                 if (keep) {
-                    columns.clear();
-                    types.assign(size_t(ncol), FieldType::Unknown);
+                    reader.start(st.st, declared);
                     rows.clear();
-                    for (int c = 0; c < ncol; ++c) {
-                        columns << QString::fromUtf8(sqlite3_column_name(st.st, c));
-                        types[size_t(c)] = typeFromDeclaration(sqlite3_column_decltype(st.st, c));
-                        if (types[size_t(c)] == FieldType::Unknown)
-                            for (const auto &d : declared)
-                                if (d.first.compare(columns.back(), Qt::CaseInsensitive) == 0)
-                                    types[size_t(c)] = d.second;
-                    }
                 }
-                std::vector<bool> fromValue(size_t(ncol), false);
-                for (int c = 0; keep && c < ncol; ++c)
-                    fromValue[size_t(c)] = types[size_t(c)] == FieldType::Unknown;
-                std::vector<RepeatedText> lastText(size_t(keep ? ncol : 0));
-                while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
-                    if (!keep)
-                        continue;
-                    std::vector<Variant> row;
-                    row.reserve(size_t(ncol));
-                    for (int c = 0; c < ncol; ++c) {
-                        FieldType &t = types[size_t(c)];
-                        // Without a declaration the values decide; one
-                        // fraction makes a whole number column Float.
-                        const int storage = sqlite3_column_type(st.st, c);
-                        if (fromValue[size_t(c)] &&
-                            (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
-                            t = typeFromStorage(storage);
-                        if (storage == SQLITE_TEXT && lastText[size_t(c)].matches(st.st, c)) {
-                            row.push_back(lastText[size_t(c)].value);
-                            continue;
-                        }
-                        row.push_back(readValue(st.st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
-                        if (storage == SQLITE_TEXT)
-                            lastText[size_t(c)].remember(st.st, c, row.back());
-                    }
-                    rows.push_back(std::move(row));
-                }
+                while ((rc = sqlite3_step(st.st)) == SQLITE_ROW)
+                    if (keep)
+                        rows.push_back(reader.read(st.st));
                 if (rc != SQLITE_DONE)
                     throwSqliteError(h, rc);
             }
         }
-        if (fetch && columns.isEmpty())
+        if (fetch && reader.columns.isEmpty())
             throw DatabaseError(QStringLiteral("The statement returned no result set"));
     } catch (...) {
         if (guarded && !sqlite3_get_autocommit(h)) {
@@ -294,9 +354,34 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
         throwSqliteError(h, sqlite3_errcode(h));
     if (!fetch)
         return;
-    out.columns = std::move(columns);
-    out.types = std::move(types);
+    out.columns = std::move(reader.columns);
+    out.types = std::move(reader.types);
     out.rows = std::move(rows);
+}
+
+std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                                        const DeclaredTypes &declared)
+{
+    // One reading statement is stepped as asked; anything else is run whole.
+    if (statements.size() == 1) {
+        const QByteArray utf8 = statements.front().toUtf8();
+        const char *tail = utf8.constData();
+        const char *end = tail + utf8.size();
+        Statement st;
+        const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &st.st, &tail);
+        if (rc != SQLITE_OK)
+            throwSqliteError(db_, rc);
+        bool alone = true;
+        for (; tail < end && alone; ++tail)
+            alone = QChar::isSpace(uchar(*tail)) || *tail == ';';
+        if (st.st && alone && sqlite3_stmt_readonly(st.st) && sqlite3_column_count(st.st) > 0) {
+            bindParams(db_, st.st, params);
+            return std::make_unique<SqliteCursor>(db_, std::move(st), declared);
+        }
+    }
+    ResultSet rs;
+    run(statements, params, declared, true, rs);
+    return std::make_unique<HeldRowsCursor>(std::move(rs));
 }
 
 bool SqliteConnection::hasFunction(const QString &upperName)

@@ -27,6 +27,8 @@ public:
     QStringList translate(const QString &oracleSql) override;
     void run(const QStringList &statements, const std::vector<Param> &params, const DeclaredTypes &declared,
              bool fetch, ResultSet &out) override;
+    std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                          const DeclaredTypes &declared) override;
     bool hasFunction(const QString &upperName) override;
     void setBusyTimeout(int ms, bool onlyWhenUnset) override;
 

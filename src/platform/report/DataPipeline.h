@@ -3,7 +3,9 @@
 // generator calls first(), then next() until eof(); it reads fields by
 // index for speed, and uses position()/moveTo() to look one row ahead for
 // group breaks and to stand on the last row of a group while its footer
-// prints (so footer events see the group being closed).
+// prints (so footer events see the group being closed). Keep-together reads
+// ahead at most a page of rows and comes back. Every move back is that short,
+// so a pipeline may hold only a window of rows behind the current one.
 //
 // Implementations: MemoryPipeline (rows held in memory) and QueryPipeline
 // (over a novra::db::Query).
@@ -21,6 +23,9 @@ public:
     virtual bool eof() const = 0;
     virtual int position() const = 0;          // bookmark of the current row
     virtual void moveTo(int position) = 0;
+    // Lets go of rows and statements a walk left unfinished; the next
+    // first() starts over.
+    virtual void release() {}
 
     // Column index by name, case-insensitive; -1 when the pipeline has no
     // such field (a field that is not there prints blank).

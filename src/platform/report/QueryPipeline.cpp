@@ -42,6 +42,8 @@ void QueryPipeline::moveTo(int position)
     }
 }
 
+void QueryPipeline::release() { query_.release(); }
+
 int QueryPipeline::fieldIndex(const QString &name) const
 {
     if (!query_.active())

@@ -2,7 +2,9 @@
 // Pipeline over a dataset-layer query. The query stays owned by the form
 // and may be closed and re-opened by band events (a detail event that
 // re-queries a sub-report's rows); the pipeline reads it as it stands.
-// A closed query is an empty pipeline.
+// A closed query is an empty pipeline. A forward-only query keeps a window
+// of rows: the look-ahead of a group break and keep-together, and the step
+// back to a group's last row for its footer, stay inside it.
 #include "DataPipeline.h"
 
 namespace novra::db { class Query; }
@@ -20,6 +22,7 @@ public:
     bool eof() const override;
     int position() const override;
     void moveTo(int position) override;
+    void release() override;
     int fieldIndex(const QString &name) const override;
     novra::db::Variant value(int fieldIndex) const override;
     using DataPipeline::value;

@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "DataPipeline.h"
 #include "PdfDevice.h"
 #include "PrinterDevice.h"
 #include <QCoreApplication>
@@ -121,6 +122,16 @@ Group *Report::findGroup(const QString &name) const
                 if (Group *found = sub->report().findGroup(name))
                     return found;
     return nullptr;
+}
+
+void Report::releasePipelines() const
+{
+    if (pipeline)
+        pipeline->release();
+    for (Band *b : bands())
+        for (const auto &e : b->elements())
+            if (auto *sub = dynamic_cast<SubReport *>(e.get()))
+                sub->report().releasePipelines();
 }
 
 bool Report::usesPageCount() const

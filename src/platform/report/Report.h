@@ -93,6 +93,10 @@ public:
     // first), summary, page footer.
     std::vector<Band *> bands() const;
 
+    // Lets go of what the pipelines of the report and its sub-reports hold
+    // for a walk left unfinished (a preview closed before its last page).
+    void releasePipelines() const;
+
     QSizeF pageSizeMm() const { return paperSizeMm(paper, orientation); }
     bool usesPageCount() const;       // some element prints the page count
     SubReport *parentSubReport() const { return parent_; }

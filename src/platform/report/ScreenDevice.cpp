@@ -95,10 +95,10 @@ void ScreenDevice::runSlice()
     QElapsedTimer clock;
     clock.start();
     const int pagesBefore = pages_.count();
-    // Until the first page exists every step yields, so the viewer shows it
-    // as soon as it is made.
+    // Until the first page exists every step yields, and the slice that
+    // makes it ends there, so the viewer paints it before generating on.
     const bool more = runSteps([&] {
-        if (pages_.count() == 0)
+        if (pages_.count() == 0 || pagesBefore == 0)
             return false;
         if (slicePages > 0 && pages_.count() - pagesBefore >= slicePages)
             return false;

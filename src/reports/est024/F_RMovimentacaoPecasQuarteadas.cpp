@@ -61,6 +61,10 @@ TF_RMovimentacaoPecasQuarteadas::TF_RMovimentacaoPecasQuarteadas(QWidget *parent
     Q_Resumo.setSqlText(statement(QStringLiteral("Q_Resumo")));
     Q_RecepcaoCompra.setSqlText(statement(QStringLiteral("Q_RecepcaoCompra")));
     Q_ResumoRecepcaoCompra.setSqlText(statement(QStringLiteral("Q_ResumoRecepcaoCompra")));
+    // The report walks these forward, holding a window of rows, not all of
+    // them; the line list of the filter is read whole.
+    for (db::Query *q : {&Q_Relatorio, &Q_Resumo, &Q_RecepcaoCompra, &Q_ResumoRecepcaoCompra})
+        q->setForwardOnly(true);
     // The echoed parameters are dates; the database cannot tell their type.
     for (const char *echo : {"P_DATA_BASE", "P_DATA_BASE_CONSUMO", "P_DATA_INICIAL", "P_DATA_FINAL"})
         Q_Relatorio.declareField(QLatin1String(echo), db::FieldType::DateTime);

@@ -38,6 +38,9 @@ Query &Est03Consultas::query(const QString &name)
     if (!slot) {
         slot = std::make_unique<Query>();
         slot->setSqlText(templateText(name));
+        // The report walks its statements once, forward: memory must not
+        // grow with a plant's labels. Parameter queries are read whole.
+        slot->setForwardOnly(templateInfo(name).kind != QueryKind::Parametros);
         if (auto h = Est03Preparo::handlerFor(name))
             slot->beforeOpen = [this, h](Query &q) {
                 refresh();
