@@ -45,7 +45,7 @@ protected:
 TEST_F(Est03SplitTest, AddressedAndNotAddressedSplitAndTotals)
 {
     Query &m = h.openMain();
-    ASSERT_EQ(m.recordCount(), 1);
+    ASSERT_EQ(rowCount(m), 1);
     EXPECT_EQ(num(m, "CAIXAS"), 4);
     EXPECT_EQ(num(m, "CAIXAS_NAO_END"), 2);   // b and c, the null weight counts as a box
     EXPECT_EQ(num(m, "CAIXAS_END"), 2);
@@ -85,7 +85,7 @@ TEST_F(Est03SplitTest, ProductField)
         h.f.cmbQuebra = 0;
         EXPECT_EQ(column(h.openMain(), "CAIXAS"), c.caixas);
         h.f.cmbQuebra = 14;
-        EXPECT_EQ(h.openMain().recordCount(), c.boxRows);
+        EXPECT_EQ(rowCount(h.openMain()), c.boxRows);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(Est03SplitTest, CompanyCaption)
         SCOPED_TRACE(c.empresa);
         h.f.edt_empresa = c.empresa;
         Query &m = h.openMain();
-        ASSERT_EQ(m.recordCount(), c.rows);
+        ASSERT_EQ(rowCount(m), c.rows);
         if (c.rows && c.caption) {
             EXPECT_EQ(m.fieldByName("P_EMPRESA").asString(), QString::fromUtf8(c.caption));
         }
@@ -158,7 +158,7 @@ TEST_F(Est03Fixture, ReferenceDateAtTheExactInstantForBoxesAndItems)
         SCOPED_TRACE(grouping);
         h.f.cmbQuebra = grouping;
         Query &m = h.openMain();
-        ASSERT_EQ(m.recordCount(), 1);
+        ASSERT_EQ(rowCount(m), 1);
         EXPECT_EQ(num(m, "CAIXAS"), 3);
     }
     // The detail of each grouping lists the same labels as its main row.
@@ -231,14 +231,14 @@ TEST_F(Est03Fixture, ChamberFieldAndChamberRows)
     h.f.cmbQuebra = 5;
     h.f.edCamara = "-1";
     Query &m = h.openMain();
-    ASSERT_EQ(m.recordCount(), 1);
+    ASSERT_EQ(rowCount(m), 1);
     EXPECT_TRUE(m.fieldByName("ID_CAMARA").isNull());
     EXPECT_EQ(m.fieldByName("DESCRICAO_CAMARA").asString(), " Sem Câmara");
     EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(out)}));
 
     h.f.edCamara = "0";
     h.openMain();
-    ASSERT_EQ(m.recordCount(), 3);
+    ASSERT_EQ(rowCount(m), 3);
     ASSERT_TRUE(seek(m, {{"ID_CAMARA", ""}}));
     // Without -1 in the field the row without chamber still lists only its own boxes.
     EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(out)}));
@@ -258,7 +258,7 @@ TEST_F(Est03Fixture, GroupKeysReachTheDetail)
     // Production day.
     h.f.cmbQuebra = 2;
     Query &d = h.openMain();
-    ASSERT_EQ(d.recordCount(), 2);
+    ASSERT_EQ(rowCount(d), 2);
     d.last();
     ASSERT_EQ(d.fieldByName("DATA_PRODUCAO").asDateTime(), kHoje - 1);
     EXPECT_EQ(ids(h.openDetail("Q_DataAna")), (QSet<double>{double(l2), double(w2)}));
@@ -271,7 +271,7 @@ TEST_F(Est03Fixture, GroupKeysReachTheDetail)
     h.f.edLinha = "20";
     h.e.v_sequencialLinha = 2;
     EXPECT_EQ(ids(h.openDetail("Q_AlmoxarifadoAna")), (QSet<double>{double(l1), double(l2)}));
-    EXPECT_EQ(h.openMain().recordCount(), 0);
+    EXPECT_EQ(rowCount(h.openMain()), 0);
 }
 
 TEST_F(Est03Fixture, ProductGroupingsByDaySifAndValidity)
@@ -319,7 +319,7 @@ INSERT INTO "NOVRA_PCP.ITEM_TABELA_PCP" (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQU
     const long long none = label({});
     h.f.cmbQuebra = 6;
     Query &m = h.openMain();
-    ASSERT_EQ(m.recordCount(), 2);
+    ASSERT_EQ(rowCount(m), 2);
     ASSERT_TRUE(seek(m, {{"RASTREABILIDADE", "123.456"}}));
     EXPECT_EQ(m.fieldByName("RASTREABILIDADE_ORIGINAL").asString(), "123456");
     EXPECT_EQ(ids(h.openDetail("Q_RastreabilidadeAna")), (QSet<double>{double(coded)}));
@@ -375,7 +375,7 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     h.f.cmbQuebra = 14;
     h.f.rgTipoRelatorio = 0;
     Query &m = h.openMain();
-    ASSERT_EQ(m.recordCount(), 4);
+    ASSERT_EQ(rowCount(m), 4);
     m.first();   // labels without chamber first
     EXPECT_EQ(m.fieldByName("DESCRICAO_CAMARA").asString(), "Sem Câmara");
     EXPECT_EQ(m.fieldByName("DESCRICAO_ENDERECO").asString(), "Sem Endereço");
@@ -401,7 +401,7 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     // Synthetic: one row per chamber and product, address columns empty.
     h.f.rgTipoRelatorio = 1;
     Query &s = h.openMain();
-    ASSERT_EQ(s.recordCount(), 3);
+    ASSERT_EQ(rowCount(s), 3);
     for (s.first(); !s.eof(); s.next()) {
         EXPECT_TRUE(s.fieldByName("ID_ENDERECO_ALMOXARIFADO").isNull());
         EXPECT_TRUE(s.fieldByName("NUMERO_CAIXA").isNull());
@@ -430,7 +430,7 @@ TEST_F(Est03Fixture, WeightsAddAsDecimals)
     label({.peso = 0.2, .camara = 1, .endereco = 501});
     label({.peso = 0.4, .camara = 1, .endereco = 502});
     Query &m = h.openMain();
-    ASSERT_EQ(m.recordCount(), 1);
+    ASSERT_EQ(rowCount(m), 1);
     EXPECT_EQ(num(m, "PESO"), 0.7);
     EXPECT_EQ(num(m, "PESO_END"), 0.7);
     EXPECT_EQ(num(m, "PESO_NAO_END"), 0);
@@ -438,7 +438,7 @@ TEST_F(Est03Fixture, WeightsAddAsDecimals)
     h.f.cmbQuebra = 14;
     h.f.rgTipoRelatorio = 0;
     Query &w = h.openMain();
-    ASSERT_EQ(w.recordCount(), 3);
+    ASSERT_EQ(rowCount(w), 3);
     EXPECT_EQ(num(w, "TOTAL_GERAL_PESO"), 0.7);
     EXPECT_EQ(num(w, "TOTAL_PESO_CAMARA"), 0.7);
     ASSERT_TRUE(seek(w, {{"ID_ENDERECO_ALMOXARIFADO", "501"}}));

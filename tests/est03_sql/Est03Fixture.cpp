@@ -106,6 +106,15 @@ QList<double> Est03Fixture::column(novra::db::Query &q, const char *name)
     return out;
 }
 
+int Est03Fixture::rowCount(novra::db::Query &q)
+{
+    int n = 0;
+    for (q.first(); !q.eof(); q.next())
+        ++n;
+    q.first();
+    return n;
+}
+
 bool Est03Fixture::seek(novra::db::Query &q, const std::map<QString, QString> &key)
 {
     for (q.first(); !q.eof(); q.next()) {

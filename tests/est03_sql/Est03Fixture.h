@@ -50,6 +50,9 @@ protected:
 
     // Ids of the rows of an open query, by column.
     static QList<double> column(novra::db::Query &q, const char *name);
+    // Rows of an open query, walked: a report query reads forward, so its
+    // record count is only what it has read so far.
+    static int rowCount(novra::db::Query &q);
     // The row of an open query whose columns match, or fails.
     static bool seek(novra::db::Query &q, const std::map<QString, QString> &key);
 

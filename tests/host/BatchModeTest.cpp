@@ -162,7 +162,7 @@ TEST_F(BatchMode, FaultsLeaveTheEarlierFileOrNothing)
              sqlite3_close(db);
              return printJob(plant, dir + QStringLiteral("/out.pdf"));
          }, 3, "RAZAO_SOCIAL", true},
-        {"plant locked mid-report", [&](const QString &dir, QString &program, QProcessEnvironment &env, bool &) {
+        {"plant locked as the report starts", [&](const QString &dir, QString &program, QProcessEnvironment &env, bool &) {
              const QString plant = plantCopy(dir);
              program = faultHost;
              env.insert(QStringLiteral("NOVRA_FAULT"), QStringLiteral("lock"));

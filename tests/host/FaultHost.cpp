@@ -1,11 +1,14 @@
 // The host program with one fault injected mid-report, at the first statement
 // the module runs once its PDF is being written (a temporary ".tmp" file has
 // appeared in NOVRA_FAULT_DIR):
-//   NOVRA_FAULT=lock  a second connection takes an exclusive lock on the plant
+//   NOVRA_FAULT=lock  a second connection takes an exclusive lock on the plant,
+//                     once the job pressed its button, at the first statement
+//                     that starts a read of its own
 //   NOVRA_FAULT=term  the program receives SIGTERM
 //   NOVRA_FAULT=kill  the program receives SIGKILL (nothing of its own runs)
 #include "HostMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -22,12 +25,33 @@ bool pdfBeingWritten()
     return !dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
-int onStatement(unsigned, void *, void *, void *)
+// Whether another statement of the connection is in the middle of its rows:
+// its read then holds the plant, and a lock taken now would only wait for it.
+bool readingElsewhere(sqlite3_stmt *self)
 {
-    if (g_fired || !pdfBeingWritten())
+    sqlite3 *db = sqlite3_db_handle(self);
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (s != self && sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+
+// The job has pressed its button: the host sends printer output to a file.
+bool printStarted()
+{
+    return qApp && qApp->property("novraPrintToFile").isValid();
+}
+
+int onStatement(unsigned, void *, void *statement, void *)
+{
+    if (g_fired)
+        return 0;
+    const QByteArray fault = qgetenv("NOVRA_FAULT");
+    // A report reads the plant in one go once its statements are open, so a
+    // lock meets it as a statement starts a read of its own.
+    if (fault == "lock" ? !printStarted() || readingElsewhere(static_cast<sqlite3_stmt *>(statement)) : !pdfBeingWritten())
         return 0;
     g_fired = true;
-    const QByteArray fault = qgetenv("NOVRA_FAULT");
     if (fault == "term") {
         std::raise(SIGTERM);
     } else if (fault == "kill") {
