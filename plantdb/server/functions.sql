@@ -959,3 +959,30 @@ AS $$ SELECT CAST(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_a, p_b)) AS numer
 
 CREATE OPERATOR oracle.- (LEFTARG = oracle.date, RIGHTARG = timestamp, FUNCTION = novra.ora_days_between);
 CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = oracle.date, FUNCTION = novra.ora_days_between);
+
+-- Whole days between the first day a timestamp holds and p_day, and between
+-- p_day and the last day.
+CREATE OR REPLACE FUNCTION novra.ora_days_after_first(p_day timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN floor(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_day, TIMESTAMP '4714-11-24 00:00:00 BC')) / 86400);
+
+CREATE OR REPLACE FUNCTION novra.ora_days_before_last(p_day timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN floor(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(TIMESTAMP '294276-12-31 00:00:00', p_day)) / 86400);
+
+-- The start of the day p_days days before the day starting at p_today (a
+-- whole number of days, negative for later days); past the ends of the
+-- timestamp range, -infinity or infinity, which compare to every stored date
+-- as the day itself would. The translation writes a stock age in days as a
+-- range on the date with it, so that the planner can estimate and index it.
+-- The last branch clamps too: the planner folds it ahead of the tests when
+-- the arguments are constants.
+CREATE OR REPLACE FUNCTION novra.ora_day_start(p_today timestamp, p_days numeric) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN CASE
+    WHEN p_days IS NULL THEN NULL
+    WHEN p_days > novra.ora_days_after_first(p_today) THEN TIMESTAMP '-infinity'
+    WHEN -p_days > novra.ora_days_before_last(p_today) THEN TIMESTAMP 'infinity'
+    ELSE pg_catalog.timestamp_mi_interval(p_today, pg_catalog.make_interval(days => CAST(
+        LEAST(GREATEST(p_days, -novra.ora_days_before_last(p_today)), novra.ora_days_after_first(p_today)) AS integer)))
+    END;
