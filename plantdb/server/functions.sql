@@ -6,9 +6,12 @@
 -- regexp_replace... behave differently): the PL/pgSQL ones set their
 -- search_path; the small SQL ones have bodies bound when they are created
 -- (RETURN ...), so that PostgreSQL can inline them into the statement.
+-- The immutable and stable ones compute, or read settings and regular
+-- tables, which parallel workers share: they are PARALLEL SAFE, so that the
+-- statements that call them can take parallel plans.
 
 CREATE OR REPLACE FUNCTION novra.nls_setting(p_name text, p_default text) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN coalesce(nullif(current_setting('novra.' || p_name, true), ''), p_default);
 
 -- ---- Session tables --------------------------------------------------------------
@@ -53,7 +56,7 @@ $$;
 
 -- Oracle's USER: the login of the session.
 CREATE OR REPLACE FUNCTION novra.ora_user() RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN upper(session_user::text);
 
 CREATE OR REPLACE FUNCTION novra.raise_application_error(p_code integer, p_text text) RETURNS void
@@ -71,17 +74,17 @@ $$;
 -- Decimal and group characters given by a third argument of TO_CHAR /
 -- TO_NUMBER ("NLS_NUMERIC_CHARACTERS=',.'"), NULL when it gives none.
 CREATE OR REPLACE FUNCTION novra.nls_numeric_chars_of(p_nls text) RETURNS text
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN nullif(substr(substring(p_nls FROM '(?i)NLS_NUMERIC_CHARACTERS[^'']*''(..)'), 1, 2), '');
 
 -- ... or the session's.
 CREATE OR REPLACE FUNCTION novra.nls_numeric_chars(p_nls text) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN coalesce(novra.nls_numeric_chars_of(p_nls),
                 novra.nls_setting('nls_decimal', '.') || novra.nls_setting('nls_group', ','));
 
 CREATE OR REPLACE FUNCTION novra.nls_portuguese(p_nls text) RETURNS boolean
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_nls)) > 0
             THEN position('PORTUGUESE' IN upper(p_nls)) > 0
             ELSE novra.nls_setting('nls_portuguese', 'N') = 'S' END;
@@ -89,7 +92,7 @@ RETURN CASE WHEN p_nls IS NOT NULL AND position('NLS_DATE_LANGUAGE' IN upper(p_n
 -- Oracle's implicit conversion of text to a number: optional sign, digits
 -- with the session's decimal character, optional exponent.
 CREATE OR REPLACE FUNCTION novra.ora_to_number_text(p_text text, p_nls text) RETURNS numeric
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     t text := btrim(p_text, E' \t\n\r\f\v');
     dec text := substr(novra.nls_numeric_chars(p_nls), 1, 1);
@@ -112,21 +115,23 @@ $$;
 -- numeric inside the statement; anything else through the general parser.
 -- Like Oracle's NUMBER, the result keeps no trailing zeros.
 CREATE OR REPLACE FUNCTION novra.ora_to_number_plain(p_text text, p_decimal text) RETURNS numeric
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN CASE WHEN p_decimal = '.' AND p_text ~ '^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)\s*$' THEN p_text::numeric
             WHEN p_decimal = ',' AND p_text ~ '^\s*[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)\s*$'
                 THEN replace(p_text, ',', '.')::numeric END;
 
+-- NULL and '' never reach the general parser: a call of it costs tens of
+-- microseconds, and the codes without digits are many.
 CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN trim_scale(coalesce(novra.ora_to_number_plain(p_text, substr(novra.nls_numeric_chars(p_nls), 1, 1)),
-                           novra.ora_to_number_text(p_text, p_nls)));
+                           CASE WHEN p_text <> '' THEN novra.ora_to_number_text(p_text, p_nls) END));
 
 -- Tokens of a date format model: element (upper case) as written, or a
 -- literal. Longest elements first so that a prefix never wins.
 CREATE OR REPLACE FUNCTION novra.ora_date_tokens(p_format text)
 RETURNS TABLE(element text, written text, literal text)
-LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     elements constant text[] := ARRAY['SSSSS', 'SYYYY', 'MONTH', 'YYYY', 'RRRR', 'HH24', 'HH12', 'A.M.', 'P.M.',
                                       'YYY', 'MON', 'DAY', 'DDD', 'YY', 'RR', 'MM', 'DD', 'DY', 'HH', 'MI',
@@ -175,7 +180,7 @@ $$;
 
 -- "MONTH" -> JANUARY, "Month" -> January, "month" -> january.
 CREATE OR REPLACE FUNCTION novra.ora_apply_case(p_name text, p_written text) RETURNS text
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
     SELECT CASE
         WHEN length(p_written) >= 2 AND substr(p_written, 1, 1) ~ '[[:upper:]]' AND substr(p_written, 2, 1) ~ '[[:lower:]]'
             THEN upper(substr(p_name, 1, 1)) || lower(substr(p_name, 2))
@@ -184,7 +189,7 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_names(p_kind text, p_portuguese boolean) RETURNS text[]
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
     SELECT CASE p_kind || CASE WHEN p_portuguese THEN '_PT' ELSE '_EN' END
         WHEN 'MONTH_EN' THEN ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST',
                                    'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER']
@@ -205,7 +210,7 @@ $$;
 -- argument's) language; independent of the server's lc_time. The general
 -- case: ora_to_char below hands models without names to PostgreSQL's to_char.
 CREATE OR REPLACE FUNCTION novra.ora_to_char_date_model(p_date timestamp, p_format text, p_nls text) RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     pt boolean := novra.nls_portuguese(p_nls);
     fm boolean := false;
@@ -281,7 +286,7 @@ $$;
 -- (names, AM/PM, SSSSS, YYY) or is not valid. Oracle's FM switches padding
 -- off and on; PostgreSQL's applies to the element it precedes.
 CREATE OR REPLACE FUNCTION novra.ora_pg_date_model(p_format text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     tok record;
     fm boolean := false;
@@ -320,20 +325,20 @@ $$;
 -- With a constant model (the usual case) the model is translated once, when
 -- the statement is planned, and each row costs one to_char.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_date timestamp, p_format text, p_nls text DEFAULT NULL) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN CASE WHEN novra.ora_pg_date_model(p_format) IS NOT NULL
             THEN to_char(p_date, novra.ora_pg_date_model(p_format))
             ELSE novra.ora_to_char_date_model(p_date, p_format, p_nls) END;
 
 -- Without a model: the session's date format.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_date timestamp) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN novra.ora_to_char(p_date, novra.nls_setting('nls_date_format', 'DD-MON-RR'));
 
 -- TO_CHAR of a number without a model: all its digits, no trailing zeros,
 -- no zero before the decimal character (Oracle prints 0.5 as .5).
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.',
                substr(novra.nls_numeric_chars(NULL), 1, 1));
 
@@ -342,7 +347,7 @@ RETURN replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.
 -- PostgreSQL knows no currency ($, L) nor B: those are done here, the
 -- currency right after the sign as Oracle prints it.
 CREATE OR REPLACE FUNCTION novra.ora_to_char_number_model(p_number numeric, p_format text, p_nls text) RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     chars text := novra.nls_numeric_chars(p_nls);
     model text := upper(p_format);
@@ -388,17 +393,17 @@ $$;
 -- A model PostgreSQL prints as Oracle does (no currency, no B), with G and
 -- D as ',' and '.' for translating afterwards; NULL otherwise.
 CREATE OR REPLACE FUNCTION novra.ora_pg_number_model(p_format text) RETURNS text
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN CASE WHEN upper(p_format) ~ '^(FM|S)*[90,G]*([.D][90]*)?(MI|PR|S)?$' AND p_format ~ '[90]'
             THEN translate(upper(p_format), 'GD', ',.') END;
 
 CREATE OR REPLACE FUNCTION novra.ora_fill_overflow(p_text text) RETURNS text
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN CASE WHEN strpos(p_text, '#') > 0 THEN repeat('#', length(p_text)) ELSE p_text END;
 
 -- With a constant model each row costs one to_char and one translate.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric, p_format text, p_nls text DEFAULT NULL) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN CASE WHEN novra.ora_pg_number_model(p_format) IS NOT NULL
             THEN novra.ora_fill_overflow(translate(to_char(p_number, novra.ora_pg_number_model(p_format)),
                                                    CASE WHEN upper(p_format) ~ '[GD]' THEN '.,' ELSE '' END,
@@ -407,14 +412,14 @@ RETURN CASE WHEN novra.ora_pg_number_model(p_format) IS NOT NULL
 
 -- Text through TO_CHAR stays as it is.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_text text) RETURNS text
-LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT p_text $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN p_text;
 
 -- Oracle's TO_DATE with its lenient matching: any punctuation for any
 -- punctuation, MM for MON, four-digit years for YY/RR. Without a model the
 -- session's date format; the missing year and month are today's.
 CREATE OR REPLACE FUNCTION novra.ora_to_date_model(p_text text, p_format text, p_nls text)
 RETURNS oracle.date
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     fmt text := coalesce(p_format, novra.nls_setting('nls_date_format', 'DD-MON-RR'));
     pt boolean := novra.nls_portuguese(p_nls);
@@ -628,7 +633,7 @@ $$;
 -- The plant's own format with a well-formed date, checked without raising;
 -- NULL sends the text to the general parser (which also gives the errors).
 CREATE OR REPLACE FUNCTION novra.ora_to_date_plain(p_text text, p_format text) RETURNS oracle.date
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 RETURN CASE WHEN p_format = 'DD/MM/YYYY'
                  AND p_text ~ '^(0[1-9]|[12][0-9]|3[01])/(0[1-9]|1[0-2])/([0-9]{3}[1-9]|[0-9]{2}[1-9]0|[0-9][1-9]00|[1-9]000)$'
             THEN CASE WHEN substr(p_text, 1, 2)::integer
@@ -641,7 +646,7 @@ RETURN CASE WHEN p_format = 'DD/MM/YYYY'
 -- match, not a PL/pgSQL call.
 CREATE OR REPLACE FUNCTION novra.to_date_nls(p_text text, p_format text DEFAULT NULL, p_nls text DEFAULT NULL)
 RETURNS oracle.date
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN coalesce(novra.ora_to_date_plain(p_text, coalesce(p_format, novra.nls_setting('nls_date_format', 'DD-MON-RR'))),
                 novra.ora_to_date_model(p_text, p_format, p_nls));
 
@@ -655,7 +660,7 @@ END;
 $$;
 
 CREATE OR REPLACE FUNCTION novra.pkg_novra__get_empresa() RETURNS numeric
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$ SELECT nullif(current_setting('novra.empresa', true), '')::numeric $$;
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$ SELECT nullif(current_setting('novra.empresa', true), '')::numeric $$;
 
 -- The plant's Brazilian session formats.
 CREATE OR REPLACE FUNCTION novra.set_nls_parameters() RETURNS void
@@ -674,7 +679,7 @@ $$;
 -- written by the plant's tools with the same scheme.
 CREATE OR REPLACE FUNCTION novra.pbkdf2_sha256(p_password bytea, p_salt bytea, p_iterations integer, p_length integer)
 RETURNS bytea
-LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE STRICT SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     key bytea := p_password;
     ipad bytea;
@@ -747,7 +752,7 @@ $$;
 -- errors come back as the application's text; unknown messages unchanged.
 -- The wording rules are in novra.pkg_erro__regra.
 CREATE OR REPLACE FUNCTION novra.pkg_erro__mensagem_erro(p_message text) RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     app text;
     rule record;
@@ -813,7 +818,7 @@ $$;
 -- ---- Company permissions ------------------------------------------------------------------
 
 CREATE OR REPLACE FUNCTION novra.permissao_empresa(p_empresa numeric) RETURNS integer
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
     SELECT CASE WHEN p_empresa IS NOT NULL AND EXISTS (
                     SELECT 1 FROM novra.usuario_empresa
                      WHERE usuario = novra.ora_user() AND codigo_empresa = p_empresa)
@@ -827,13 +832,14 @@ SELECT e.codigo_empresa, e.razao_social
 
 -- ---- Small helpers ---------------------------------------------------------------------------
 
--- The digits of a text ('' is NULL, as in Oracle).
+-- The digits of a text ('' is NULL, as in Oracle): what is no digit, removed
+-- (translate costs a fraction of a regular expression, once per label).
 CREATE OR REPLACE FUNCTION novra.so_numero(p_text text) RETURNS text
-LANGUAGE sql IMMUTABLE
-RETURN nullif(regexp_replace(p_text, '[^0-9]', '', 'g'), '');
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN nullif(translate(p_text, translate(p_text, '0123456789', ''), ''), '');
 
 CREATE OR REPLACE FUNCTION novra.so_numero(p_number numeric) RETURNS text
-LANGUAGE sql STABLE
+LANGUAGE sql STABLE PARALLEL SAFE
 RETURN novra.so_numero(novra.ora_to_char(p_number));
 
 -- Mask NOVRA_PCP.PARAMETROS.MASCARA_RASTREABILIDADE: each '9' takes the next
@@ -841,7 +847,7 @@ RETURN novra.so_numero(novra.ora_to_char(p_number));
 -- remains; a longer code keeps its tail.
 CREATE OR REPLACE FUNCTION novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(p_empresa numeric, p_codigo text)
 RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     mask text;
     out text := '';
@@ -878,7 +884,7 @@ $$;
 CREATE OR REPLACE FUNCTION novra_pcp.pkg_lote_separacao__etiqueta_lote(
     p_data oracle.date, p_produto text, p_sequencia numeric, p_formato text)
 RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     f text := coalesce(nullif(p_formato, ''), 'DDMMAAAA-P-SSS');
     out text := '';
@@ -924,10 +930,13 @@ BEGIN
 END;
 $$;
 
+-- Called once per label: no SET clause (each call would save and restore the
+-- settings) and a body bound when created; no order for a NULL key.
 CREATE OR REPLACE FUNCTION novra_pcp.numero_referencia_cliente(p_id numeric) RETURNS varchar
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-    SELECT numero_referencia_cliente FROM novra_ven.ordem_venda WHERE id_ordem_venda = p_id
-$$;
+LANGUAGE sql STABLE STRICT PARALLEL SAFE
+BEGIN ATOMIC
+    SELECT numero_referencia_cliente FROM novra_ven.ordem_venda WHERE id_ordem_venda = p_id;
+END;
 
 -- Oracle's TRUNC and date arithmetic on orafce's dates. orafce's trunc of a
 -- date and its date + n give plain timestamps, so TRUNC(SYSDATE) - TRUNC(d)
@@ -935,27 +944,74 @@ $$;
 -- translation calls these instead, and a date minus such a timestamp is
 -- still a number of days.
 CREATE OR REPLACE FUNCTION novra.ora_trunc(p_number numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(p_number) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(p_number) $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_trunc(p_number numeric, p_places integer) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(p_number, p_places) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.trunc(p_number, p_places) $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_trunc(p_date oracle.date) RETURNS oracle.date
-LANGUAGE sql IMMUTABLE AS $$ SELECT CAST(pg_catalog.date_trunc('day', CAST(p_date AS timestamp)) AS oracle.date) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(pg_catalog.date_trunc('day', CAST(p_date AS timestamp)) AS oracle.date) $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_trunc(p_date oracle.date, p_format text) RETURNS oracle.date
-LANGUAGE sql STABLE AS $$ SELECT CAST(oracle.trunc(CAST(p_date AS timestamp), p_format) AS oracle.date) $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CAST(oracle.trunc(CAST(p_date AS timestamp), p_format) AS oracle.date) $$;
 
 CREATE OR REPLACE FUNCTION novra.to_number_nls(p_number numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT p_number $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT p_number $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_days_between(p_a oracle.date, p_b timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT CAST(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_a, p_b)) AS numeric) / 86400 $$;
 
 CREATE OR REPLACE FUNCTION novra.ora_days_between(p_a timestamp, p_b oracle.date) RETURNS numeric
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT CAST(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_a, p_b)) AS numeric) / 86400 $$;
 
 CREATE OPERATOR oracle.- (LEFTARG = oracle.date, RIGHTARG = timestamp, FUNCTION = novra.ora_days_between);
 CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = oracle.date, FUNCTION = novra.ora_days_between);
+
+-- Whole days between the first day a timestamp holds and p_day, and between
+-- p_day and the last day.
+CREATE OR REPLACE FUNCTION novra.ora_days_after_first(p_day timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN floor(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(p_day, TIMESTAMP '4714-11-24 00:00:00 BC')) / 86400);
+
+CREATE OR REPLACE FUNCTION novra.ora_days_before_last(p_day timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN floor(EXTRACT(EPOCH FROM pg_catalog.timestamp_mi(TIMESTAMP '294276-12-31 00:00:00', p_day)) / 86400);
+
+-- The start of the day p_days days before the day starting at p_today (a
+-- whole number of days, negative for later days); past the ends of the
+-- timestamp range, -infinity or infinity, which compare to every stored date
+-- as the day itself would. The translation writes a stock age in days as a
+-- range on the date with it, so that the planner can estimate and index it.
+-- The last branch clamps too: the planner folds it ahead of the tests when
+-- the arguments are constants.
+CREATE OR REPLACE FUNCTION novra.ora_day_start(p_today timestamp, p_days numeric) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN CASE
+    WHEN p_days IS NULL THEN NULL
+    WHEN p_days > novra.ora_days_after_first(p_today) THEN TIMESTAMP '-infinity'
+    WHEN -p_days > novra.ora_days_before_last(p_today) THEN TIMESTAMP 'infinity'
+    ELSE pg_catalog.timestamp_mi_interval(p_today, pg_catalog.make_interval(days => CAST(
+        LEAST(GREATEST(p_days, -novra.ora_days_before_last(p_today)), novra.ora_days_after_first(p_today)) AS integer)))
+    END;
+
+-- orafce leaves its functions parallel unsafe, which keeps every statement
+-- calling SYSDATE, SUBSTR, LPAD... (or subtracting its dates) from parallel
+-- plans. Those the translated statements call compute, or read the
+-- statement's start and the session's settings, which the workers share.
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid FROM pg_proc p
+              WHERE p.pronamespace = 'oracle'::regnamespace AND p.provolatile IN ('i', 's')
+                AND (p.proname IN ('sysdate', 'substr', 'lpad', 'rpad', 'ltrim', 'rtrim', 'btrim', 'instr',
+                                   'add_months', 'last_day', 'months_between', 'greatest', 'least', 'trunc',
+                                   'round', 'nvl', 'to_char')
+                     OR p.oid IN (SELECT oprcode FROM pg_operator WHERE oprnamespace = 'oracle'::regnamespace))
+    LOOP
+        EXECUTE format('ALTER FUNCTION %s PARALLEL SAFE', f);
+    END LOOP;
+END
+$$;

@@ -135,6 +135,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"empty text", "  \n ", {}}),
     caseName);
 
+// On a plant with novra.ora_day_start the stock age becomes a range on the
+// date; anything else around it, or a plant without the function, keeps the age.
+class PgDayAgeRange : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PgDayAgeRange, GivesThePostgresText)
+{
+    const PostgresTranslator tr([](const QString &name) { return name == QLatin1String("NOVRA.ORA_DAY_START"); });
+    EXPECT_EQ(tr.translate(QString::fromUtf8(GetParam().oracle)), GetParam().translated) << GetParam().oracle;
+}
+
+#define NOVRA_TODAY "novra.ora_day_start(novra.ora_trunc(oracle.sysdate()), "
+INSTANTIATE_TEST_SUITE_P(
+    StockAge, PgDayAgeRange,
+    ::testing::Values(
+        Case{"range on the column", "WHERE V.A = 1\n   AND (TRUNC(SYSDATE) - TRUNC(V.DATA_PRODUCAO)) BETWEEN :I AND :F\n ORDER BY 1",
+             {"WHERE V.A = 1\n   AND (V.DATA_PRODUCAO >= " NOVRA_TODAY "FLOOR(CAST(:F AS numeric))) AND V.DATA_PRODUCAO < "
+              NOVRA_TODAY "CEIL(CAST(:I AS numeric)) - 1))\n ORDER BY 1"}},
+        Case{"numbers, lower case, inside parentheses", "WHERE (( trunc( sysdate ) - trunc(d) ) between -1 and 2.5)",
+             {"WHERE ((d >= " NOVRA_TODAY "FLOOR(CAST(2.5 AS numeric))) AND d < " NOVRA_TODAY
+              "CEIL(CAST(-1 AS numeric)) - 1)))"}},
+        Case{"an operand of arithmetic stays",
+             "WHERE 1 + (TRUNC(SYSDATE) - TRUNC(D)) BETWEEN :I AND :F",
+             {"WHERE 1 + (novra.ora_trunc(oracle.sysdate()) - novra.ora_trunc(D)) BETWEEN :I AND :F"}},
+        Case{"a bound with arithmetic stays", "WHERE (TRUNC(SYSDATE) - TRUNC(D)) BETWEEN :I AND :F + 1",
+             {"WHERE (novra.ora_trunc(oracle.sysdate()) - novra.ora_trunc(D)) BETWEEN :I AND CAST(:F AS numeric) + 1"}},
+        Case{"a comment inside stays", "WHERE (TRUNC(SYSDATE) - TRUNC(D)) BETWEEN /*X(I)*/ :I AND :F",
+             {"WHERE (novra.ora_trunc(oracle.sysdate()) - novra.ora_trunc(D)) BETWEEN /*X(I)*/ :I AND :F"}},
+        Case{"another date stays", "WHERE (TRUNC(:B) - TRUNC(D)) BETWEEN :I AND :F",
+             {"WHERE (novra.ora_trunc(CAST(:B AS oracle.date)) - novra.ora_trunc(D)) BETWEEN :I AND :F"}}),
+    caseName);
+#undef NOVRA_TODAY
+
+TEST(PgDayAgeRangeWithoutFunction, KeepsTheAge)
+{
+    EXPECT_EQ(PostgresTranslator().translate(QStringLiteral("WHERE (TRUNC(SYSDATE) - TRUNC(D)) BETWEEN :I AND :F")),
+              QStringList{QStringLiteral("WHERE (novra.ora_trunc(oracle.sysdate()) - novra.ora_trunc(D)) BETWEEN :I AND :F")});
+}
+
 TEST(PgTranslatorLimits, AbsurdNestingAndControlFlowAreRefused)
 {
     const QString deep = QStringLiteral("SELECT ") + QString(500, QLatin1Char('(')) + QStringLiteral("1") +

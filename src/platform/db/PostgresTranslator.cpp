@@ -372,6 +372,34 @@ private:
         return {};
     }
 
+    // The stock age "(TRUNC(SYSDATE) - TRUNC(d)) BETWEEN lo AND hi" as the
+    // range on d it means, which the planner estimates and indexes:
+    // TRUNC(d) >= x <=> d >= CEIL(x) and TRUNC(d) <= y <=> d < FLOOR(y) + 1,
+    // so d >= today - FLOOR(hi) days and d < today - (CEIL(lo) - 1) days.
+    // A NULL bound or date leaves each half unknown, as before. Only on a
+    // plant that has novra.ora_day_start.
+    int condition(int k, int b, int e, std::vector<Elem> &el) override
+    {
+        if (!isFunction_ || !isFunction_(QStringLiteral("NOVRA.ORA_DAY_START")))
+            return -1;
+        const auto r = dayAgeRange(k, b, e);
+        if (!r)
+            return -1;
+        const QString column = translateRange(r->column, r->columnEnd, false).trimmed();
+        auto dayStart = [](const QString &days) {
+            return QStringLiteral("novra.ora_day_start(novra.ora_trunc(oracle.sysdate()), ") + days + QLatin1Char(')');
+        };
+        auto bound = [&](int first, int end) { return numeric(translateRange(first, end, false).trimmed()); };
+        el.push_back({Cls::Unit,
+                      QStringLiteral("(") + column + QStringLiteral(" >= ") +
+                          dayStart(QStringLiteral("FLOOR(") + bound(r->high, r->highEnd) + QLatin1Char(')')) +
+                          QStringLiteral(" AND ") + column + QStringLiteral(" < ") +
+                          dayStart(QStringLiteral("CEIL(") + bound(r->low, r->lowEnd) + QStringLiteral(") - 1")) +
+                          QLatin1Char(')'),
+                      {}});
+        return r->end;
+    }
+
     int word(int k, int e, std::vector<Elem> &el, int prevSigTok, bool forceCall) override
     {
         const int kw = keyword(k, e, el);

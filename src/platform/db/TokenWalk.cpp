@@ -185,7 +185,9 @@ std::vector<Elem> TokenWalk::elements(int b, int e, bool forceCall)
             ++k;
             break;
         case TokenKind::Op:
-            if (t.isOp("(")) {
+            if (const int j = t.isOp("(") ? condition(k, b, e, el) : -1; j >= 0) {
+                k = j;
+            } else if (t.isOp("(")) {
                 const int close = matchParen(k, e);
                 QString s = QStringLiteral("(") + translateRange(k + 1, close, false);
                 if (close < e)

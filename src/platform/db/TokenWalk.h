@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,22 @@ protected:
     virtual QString paramText(const Token &t) const { return t.text; }
     virtual QString literalColon() const { return QStringLiteral("::"); }
     virtual Elem divideOp(int k, int e) const;
+    // A condition at the "(" at k that the backend writes in a form of its
+    // own: appends it and returns the index after it, or -1 to leave it.
+    virtual int condition(int /*k*/, int /*b*/, int /*e*/, std::vector<Elem> & /*el*/) { return -1; }
+
+    // "(TRUNC(SYSDATE) - TRUNC(col)) BETWEEN lo AND hi" at the "(" at k, in
+    // [b, e): an age in whole days, which the planners can neither estimate
+    // nor index. lo and hi are a parameter or a (negative) number each; the
+    // condition stands alone between AND/OR/WHERE and a clause or ")".
+    struct DayAgeRange {
+        int column;       // first token of the column's name chain
+        int columnEnd;    // token after it
+        int low, high;    // first token of each bound
+        int lowEnd, highEnd;
+        int end;          // token after the condition
+    };
+    std::optional<DayAgeRange> dayAgeRange(int k, int b, int e) const;
 
     // The elements of tokens [b, e) at one level; parentheses and CASE
     // recurse through translateRange. Throws for absurdly deep nesting.
