@@ -231,6 +231,10 @@ TEST_F(QueryOnServer, ForwardOnlyQueriesShareTheConnectionAndEndTheirTransaction
     EXPECT_LE(main.peakRowsHeld(), kMostHeld);
     // The rows are over: the cursors' transaction is committed, changes and all.
     EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+    // Cursors are planned for all their rows, as the plain statement would be.
+    PGresult *fraction = PQexec(host_, "SHOW cursor_tuple_fraction");
+    EXPECT_STREQ(PQgetvalue(fraction, 0, 0), "1");
+    PQclear(fraction);
     PGconn *other = connectTo(scratch_->conninfo());
     PGresult *seen = PQexec(other, "SELECT count(*) FROM t");
     EXPECT_STREQ(PQgetvalue(seen, 0, 0), "8");

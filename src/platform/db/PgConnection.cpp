@@ -533,6 +533,13 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statement
 
 void PgConnection::cursorOpened()
 {
+    // A report reads every row of its cursors: the server plans them for the
+    // whole result, as the same statement run plainly, not for its first tenth.
+    // Set outside a transaction it stays; inside one, a rollback undoes it.
+    if (!cursorsPlannedWhole_) {
+        cursorsPlannedWhole_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        exec("SELECT set_config('cursor_tuple_fraction', '1', false)");
+    }
     if (openCursors_ == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
         exec("BEGIN");
         cursorTransaction_ = true;

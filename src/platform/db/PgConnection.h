@@ -66,6 +66,7 @@ private:
     int openCursors_ = 0;
     int cursorsMade_ = 0;
     bool cursorTransaction_ = false;         // the cursors' transaction is ours
+    bool cursorsPlannedWhole_ = false;       // cursor_tuple_fraction set for this session
     quint64 transactionSerial_ = 0;          // changes when the cursors' transaction ends
 };
 
