@@ -837,11 +837,12 @@ TEST(ReportEngine, FiguresShrinkOrShowHashesNeverCut)
         std::vector<const TextItem *> figures;
         for (const PageItem &item : pages[0].items)
             if (const auto *t = std::get_if<TextItem>(&item)) {
-                if (t->rect.left() < r.margins.left + 50)
+                if (t->rect.left() < r.margins.left + 50) {
                     figures.push_back(t);
-                else if (t->text.size() > 1)
+                } else if (t->text.size() > 1) {
                     EXPECT_TRUE(t->text.size() < 41 && QStringLiteral("PICANHA BOVINA RESFRIADA EMBALADA A VACUO").startsWith(t->text))
                         << "a description is cut, as before: " << t->text.toStdString();
+                }
             }
         ASSERT_EQ(figures.size(), 3u);   // the row's, the zero row's, the sum
         for (const TextItem *t : {figures[0], figures[2]}) {
