@@ -86,8 +86,16 @@ std::optional<Decimal> fromDouble(double v)
         if (fraction)
             --exponent;
     }
-    if (p < end && *p == 'e')
-        exponent += std::atoi(p + 1);
+    if (p < end && *p == 'e') {
+        // to_chars writes no terminator: read the exponent within the text only.
+        const char *e = p + 1;
+        if (e < end && *e == '+')
+            ++e;
+        int written = 0;
+        if (std::from_chars(e, end, written).ptr != end)
+            return std::nullopt;
+        exponent += written;
+    }
     return normalised({negative ? -mantissa : mantissa, exponent});
 }
 
