@@ -164,7 +164,7 @@ using Est03Check = std::function<void(const Est03Filtros &, const Est03Estado &,
 
 FieldCase<TF_REstoqueGeral> est03(const QStringList &sets, Est03Check check)
 {
-    return {sets, [check](TF_REstoqueGeral &form) { check(form.Consultas().f, form.Consultas().e, form); }};
+    return {sets, [check](TF_REstoqueGeral &form) { check(form.Consultas().run.f, form.Consultas().run.e, form); }};
 }
 
 } // namespace
