@@ -35,11 +35,11 @@
 
 namespace novra::est03 {
 
-// The run's header texts, which the form keeps to itself.
+// The run's header texts, which the form's last run keeps.
 class PanelProbe {
 public:
-    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return f.cabecalhoSIF; }
-    static QString cabecalhoMixProduto(const TF_REstoqueGeral &f) { return f.cabecalhoMixProduto; }
+    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return f.consultas_->run.e.cabecalhoSIF; }
+    static QString cabecalhoMixProduto(const TF_REstoqueGeral &f) { return f.consultas_->run.e.cabecalhoMixProduto; }
 };
 
 } // namespace novra::est03
