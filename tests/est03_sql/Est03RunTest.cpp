@@ -10,6 +10,7 @@
 #include "reports/est03/Est03Numero.h"
 #include "reports/est03/Est03Sql.h"
 
+#include <QHash>
 #include <optional>
 
 using novra::db::Query;
@@ -109,8 +110,8 @@ TEST(Est03Numero, DecimalsWithTheWorkstationsSeparator)
     fs = saved;
 }
 
-// A label list prepared by another holder of the run, from a main row it is
-// handed, is the list the form's own holder prepares.
+// A label list prepared by another holder of the run, from a copy of a main
+// row's columns, is the list the form's own holder prepares from the open row.
 TEST_F(Est03Fixture, LabelListFromARunAndAMainRowHeldElsewhere)
 {
     label({.ordem = 7});
@@ -123,7 +124,17 @@ TEST_F(Est03Fixture, LabelListFromARunAndAMainRowHeldElsewhere)
     const Est03Grouping &g = h.run.grouping();
     Query &own = h.openDetail(QLatin1String(g.analitico));
 
-    Est03Consultas other([&](const QString &name) -> Query & { return h.query(name); });
+    QHash<QString, novra::db::Variant> row;
+    for (const QString &column : main.fieldNames())
+        row.insert(column.toUpper(), main.fieldByName(column).value());
+    QStringList asked;
+    Est03Consultas other([&](const QString &name) -> Est03Preparo::MainRow {
+        EXPECT_EQ(name, QLatin1String(g.principal));
+        return [&](const QString &column) {
+            asked << column;
+            return row.value(column.toUpper());
+        };
+    });
     other.run = h.run;
     Query &theirs = other.openDetail(QLatin1String(g.analitico));
     EXPECT_EQ(theirs.sqlText().toStdString(), own.sqlText().toStdString());
@@ -133,6 +144,7 @@ TEST_F(Est03Fixture, LabelListFromARunAndAMainRowHeldElsewhere)
     const QList<double> ids = column(own, "ID");
     EXPECT_FALSE(ids.isEmpty());
     EXPECT_EQ(column(theirs, "ID"), ids);
+    EXPECT_TRUE(asked.contains(QStringLiteral("ID_ORDEM_VENDA"))) << qPrintable(asked.join(' '));
 }
 
 } // namespace

@@ -8,7 +8,10 @@ namespace novra::est03 {
 using db::Query;
 
 Est03Consultas::Est03Consultas(Est03Preparo::MasterLookup master)
-    : preparo_(run, master ? std::move(master) : [this](const QString &name) -> Query & { return query(name); })
+    : preparo_(run, master ? std::move(master) : [this](const QString &name) -> Est03Preparo::MainRow {
+          Query &m = query(name);
+          return [&m](const QString &column) { return m.fieldByName(column).value(); };
+      })
 {
 }
 

@@ -14,8 +14,8 @@ namespace novra::est03 {
 
 class Est03Consultas {
 public:
-    // master: where a detail query finds its main query's current row;
-    // none: the main query of that name among these.
+    // master: where a detail query finds its main row; none: the current
+    // row of the main query of that name among these.
     explicit Est03Consultas(Est03Preparo::MasterLookup master = {});
     Est03Consultas(const Est03Consultas &) = delete;
     Est03Consultas &operator=(const Est03Consultas &) = delete;

@@ -134,15 +134,15 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
 {
     const Est03Grouping &g = doPrincipal(how.mestre);
     const auto step = [&](Filtro filtro) { passo(q, g, filtro, Detalhe); };
-    Query &m = master_(how.mestre);
-    const auto doMestre = [&](const char *field) { return m.fieldByName(QLatin1String(field)).asString(); };
+    const MainRow m = master_(how.mestre);
+    const auto doMestre = [&](const char *field) { return m(QLatin1String(field)).toString(); };
 
     QStringList reset = how.enderecadas ? listaC() : listaB();
     if (how.rastreabilidade)
         reset << "P_RASTREABILIDADE" << "SEM_RASTREABILIDADE";
     MarcaTrechosSQL(q, reset, false);
 
-    liga(q, QStringLiteral("P_SEQUENCIAL_PRODUTO"), db::Variant::dbl(m.fieldByName("SEQUENCIAL_PRODUTO").asFloat()));
+    liga(q, QStringLiteral("P_SEQUENCIAL_PRODUTO"), db::Variant::dbl(m(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble()));
     step(Filtro::DiasEstoque);
     step(Filtro::Classificacao);
     step(Filtro::FiltraSif);
@@ -189,7 +189,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
         // The row without chamber counts only boxes outside any chamber; its
         // list holds the same boxes, whatever the chamber field says.
         if (!doMestre("ID_CAMARA").isEmpty())
-            ligaComNumero(q, "P_CAMARA", m.fieldByName("CODIGO_CAMARA").asFloat());
+            ligaComNumero(q, "P_CAMARA", m(QStringLiteral("CODIGO_CAMARA")).toDouble());
         else
             ligaTrecho(q, "P_SEM_CAMARA");
     } else {
@@ -208,7 +208,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
 
     if (how.diaDoMestre) {
         ligaTrecho(q, "P_DATA");
-        q.paramByName("P_DATA").setAsDateTime(std::floor(m.fieldByName("DATA_PRODUCAO").asDateTime()));
+        q.paramByName("P_DATA").setAsDateTime(std::floor(m(QStringLiteral("DATA_PRODUCAO")).toDateTime()));
     } else {
         step(Filtro::Periodo);
     }

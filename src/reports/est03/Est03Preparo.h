@@ -18,9 +18,13 @@ namespace novra::est03 {
 
 class Est03Preparo {
 public:
-    // master: the open main query of a grouping, by name ("Q_Contrato"),
-    // whose current row the detail handlers read.
-    using MasterLookup = std::function<db::Query &(const QString &name)>;
+    // A main row's columns by name, as the detail handlers read its keys;
+    // an unknown column throws.
+    using MainRow = std::function<db::Variant(const QString &column)>;
+    // master: the row of a grouping's main query, by the query's name
+    // ("Q_Contrato"), that the detail handlers read: the open query's
+    // current row, or a row's keys held elsewhere.
+    using MasterLookup = std::function<MainRow(const QString &name)>;
     Est03Preparo(const Est03Run &run, MasterLookup master);
 
     using Handler = void (Est03Preparo::*)(db::Query &);
