@@ -147,5 +147,56 @@ TEST_F(Est03Fixture, LabelListFromARunAndAMainRowHeldElsewhere)
     EXPECT_TRUE(asked.contains(QStringLiteral("ID_ORDEM_VENDA"))) << qPrintable(asked.join(' '));
 }
 
+// One panel gives a parameter one value in every statement that binds it:
+// the driver's main statement, a label list and the chamber-address statement.
+TEST_F(Est03Fixture, AParameterHasOneValueWhereverItIsBound)
+{
+    label({.camara = 1, .ordem = 7});
+    Est03Filtros &f = h.run.f;
+    f.edt_empresa = "1";
+    f.edLinha = "10";
+    f.edContrato = "7";
+    f.edCamara = "5";
+    f.Chk_Periodo = true;
+    f.DT_Inicial = kHoje - 30 + 0.75;
+    f.DT_Final = kHoje + 0.5;
+    f.chk_dataEmbalagem = true;
+    f.DT_EmbalagemInicio = kHoje - 20;
+    f.DT_EmbalagemFim = kHoje;
+    f.Edt_Almoxarifado = "10";
+    f.edtConservacao = "1";
+    f.chkDesossa = false;
+    f.EdtDiasEstoqueIni = "1";
+    f.EdtDiasEstoqueFim = "40";
+    f.grpbxProducaoBloqueada = 2;
+    f.edtDataBase = kHoje - 1 + 0.5;
+    h.run.e.v_sequencialLinha = 1;
+    h.run.e.vUtilizaFiltroSIF = h.run.e.vUtilizaFiltroDataBase = 1;
+
+    f.cmbQuebra = 9;
+    Query &main = h.openMain();
+    Query &list = h.openDetail(QStringLiteral("Q_GrupoAna"));
+    f.cmbQuebra = 14;
+    Query &address = h.openMain();
+
+    QStringList compared;
+    for (const auto &p : main.params()) {
+        const novra::db::Param *others[] = {list.findParam(p.name), address.findParam(p.name)};
+        if (!p.bound || !others[0] || !others[1] || !others[0]->bound || !others[1]->bound)
+            continue;
+        SCOPED_TRACE(p.name.toStdString());
+        for (const novra::db::Param *o : others) {
+            EXPECT_EQ(int(o->value.kind()), int(p.value.kind()));
+            EXPECT_TRUE(o->value == p.value) << o->value.toString().toStdString() << " against "
+                                             << p.value.toString().toStdString();
+        }
+        compared << p.name;
+    }
+    for (const char *name : {"P_CODIGO_EMPRESA", "P_LINHA", "P_CONTRATO", "P_CAMARA", "P_DATA_INICIAL",
+                             "P_DIA_ESTOQUE_INI", "P_DIA_ESTOQUE_FIM", "P_DESOSSA", "FILTRA_SIF", "FILTRA_PROD_BLOQ",
+                             "DATA_BASE", "P_ID_TIPO_CONSERVACAO", "P_DATA_EMBALAGEM_INI", "P_ALMOXARIFADO"})
+        EXPECT_TRUE(compared.contains(QLatin1String(name))) << name << " not bound in all three";
+}
+
 } // namespace
 } // namespace est03_test
