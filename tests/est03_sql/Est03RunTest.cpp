@@ -152,27 +152,8 @@ TEST_F(Est03Fixture, LabelListFromARunAndAMainRowHeldElsewhere)
 TEST_F(Est03Fixture, AParameterHasOneValueWhereverItIsBound)
 {
     label({.camara = 1, .ordem = 7});
+    busy(h.run.f, h.run.e);
     Est03Filtros &f = h.run.f;
-    f.edt_empresa = "1";
-    f.edLinha = "10";
-    f.edContrato = "7";
-    f.edCamara = "5";
-    f.Chk_Periodo = true;
-    f.DT_Inicial = kHoje - 30 + 0.75;
-    f.DT_Final = kHoje + 0.5;
-    f.chk_dataEmbalagem = true;
-    f.DT_EmbalagemInicio = kHoje - 20;
-    f.DT_EmbalagemFim = kHoje;
-    f.Edt_Almoxarifado = "10";
-    f.edtConservacao = "1";
-    f.chkDesossa = false;
-    f.EdtDiasEstoqueIni = "1";
-    f.EdtDiasEstoqueFim = "40";
-    f.grpbxProducaoBloqueada = 2;
-    f.edtDataBase = kHoje - 1 + 0.5;
-    h.run.e.v_sequencialLinha = 1;
-    h.run.e.vUtilizaFiltroSIF = h.run.e.vUtilizaFiltroDataBase = 1;
-
     f.cmbQuebra = 9;
     Query &main = h.openMain();
     Query &list = h.openDetail(QStringLiteral("Q_GrupoAna"));
