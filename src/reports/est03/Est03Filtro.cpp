@@ -156,7 +156,8 @@ const QList<Est03Filtro> kFiltros = {
      [](R r) { return parteDoEndereco(r, r.f.Edt_CamaraNivel); },
      [](R r, G) { return Variant::text(r.f.Edt_CamaraNivel); }, 0, CamaraEndereco},
     {Filtro::EstruturaEndereco, "P_PESQUISA_CAMARA_APTO", "P_PESQUISA_CAMARA_APTO",
-     [](R r) { return parteDoEndereco(r, r.f.Edt_CamaraApto); }, [](R r, G) { return Variant::text(r.f.Edt_CamaraApto); },
+     [](R r) { return parteDoEndereco(r, r.f.Edt_CamaraApto); },
+     [](R r, G) { return Variant::text(r.f.Edt_CamaraApto); },
      0, CamaraEndereco},
 };
 

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <initializer_list>
 #include <cmath>
 #include <stdexcept>
 
@@ -104,36 +105,33 @@ void Est03Preparo::passo(Query &q, const Est03Grouping &g, Filtro filtro, Onde o
 void Est03Preparo::prepareMain(Query &q, const Main &how)
 {
     const Est03Grouping &g = doPrincipal(how.principal);
-    const auto step = [&](Filtro filtro) { passo(q, g, filtro, Principal); };
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, Principal);
+    };
     MarcaTrechosSQL(q, listaA() + how.extraReset, false);
     if (how.bloqueadaAposReset)
-        step(Filtro::ProducaoBloqueada);
+        step({Filtro::ProducaoBloqueada});
 
     // The driver bound these parameters; the preparation switches their segments.
-    step(Filtro::Empresa);
-    step(Filtro::Linha);
-    step(Filtro::Contrato);
-    step(Filtro::Camara);
-    step(Filtro::Periodo);
+    step({Filtro::Empresa, Filtro::Linha, Filtro::Contrato, Filtro::Camara, Filtro::Periodo});
     if (!how.embalagemNoFim)
-        step(Filtro::Embalagem);
-    step(Filtro::Lote);
-    step(Filtro::EspecieMovimento);
-    step(Filtro::MixProduto);
-    step(Filtro::DataBase);
-    step(Filtro::Almoxarifado);
-    step(Filtro::Conservacao);
-    step(Filtro::Disponivel);
-    step(how.ordemValidade && run_.grouping().divisao == Est03Divisao::Validade ? Filtro::OrdemValidade
-                                                                                 : Filtro::Ordem);
+        step({Filtro::Embalagem});
+    step({Filtro::Lote, Filtro::EspecieMovimento, Filtro::MixProduto, Filtro::DataBase, Filtro::Almoxarifado,
+          Filtro::Conservacao, Filtro::Disponivel});
+    step({how.ordemValidade && run_.grouping().divisao == Est03Divisao::Validade ? Filtro::OrdemValidade
+                                                                                  : Filtro::Ordem});
     if (how.embalagemNoFim)
-        step(Filtro::Embalagem);
+        step({Filtro::Embalagem});
 }
 
 void Est03Preparo::prepareDetail(Query &q, const Detail &how)
 {
     const Est03Grouping &g = doPrincipal(how.mestre);
-    const auto step = [&](Filtro filtro) { passo(q, g, filtro, Detalhe); };
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, Detalhe);
+    };
     const MainRow m = master_(how.mestre);
     const auto doMestre = [&](const char *field) { return m(QLatin1String(field)).toString(); };
 
@@ -142,20 +140,18 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
         reset << "P_RASTREABILIDADE" << "SEM_RASTREABILIDADE";
     MarcaTrechosSQL(q, reset, false);
 
-    liga(q, QStringLiteral("P_SEQUENCIAL_PRODUTO"), db::Variant::dbl(m(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble()));
-    step(Filtro::DiasEstoque);
-    step(Filtro::Classificacao);
-    step(Filtro::FiltraSif);
-    step(Filtro::FiltraDataBase);
-    step(Filtro::ProducaoBloqueada);
+    liga(q, QStringLiteral("P_SEQUENCIAL_PRODUTO"),
+         db::Variant::dbl(m(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble()));
+    step({Filtro::DiasEstoque, Filtro::Classificacao, Filtro::FiltraSif, Filtro::FiltraDataBase,
+          Filtro::ProducaoBloqueada});
     if (how.sif)
-        step(Filtro::QuebraSif);
+        step({Filtro::QuebraSif});
 
-    step(Filtro::Empresa);
+    step({Filtro::Empresa});
 
     switch (how.linha) {
     case Detail::Linha::Painel:
-        step(Filtro::Linha);
+        step({Filtro::Linha});
         break;
     case Detail::Linha::Mestre: {
         const QString linha = doMestre("SEQUENCIAL_LINHA");
@@ -182,7 +178,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
             ligaTrecho(q, "SEM_CONTRATO");
         }
     } else {
-        step(Filtro::Contrato);
+        step({Filtro::Contrato});
     }
 
     if (how.camara == Detail::Camara::Mestre) {
@@ -193,7 +189,7 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
         else
             ligaTrecho(q, "P_SEM_CAMARA");
     } else {
-        step(Filtro::Camara);
+        step({Filtro::Camara});
     }
 
     if (how.rastreabilidade) {
@@ -210,23 +206,19 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
         ligaTrecho(q, "P_DATA");
         q.paramByName("P_DATA").setAsDateTime(std::floor(m(QStringLiteral("DATA_PRODUCAO")).toDateTime()));
     } else {
-        step(Filtro::Periodo);
+        step({Filtro::Periodo});
     }
     if (!how.embalagemNoFim)
-        step(Filtro::Embalagem);
-    step(Filtro::Almoxarifado);
+        step({Filtro::Embalagem});
+    step({Filtro::Almoxarifado});
     if (!how.enderecadas)
-        step(Filtro::QuebraEnderecamento);
-    step(Filtro::Lote);
-    step(Filtro::EspecieMovimento);
-    step(Filtro::MixProduto);
-    step(Filtro::DataBase);
-    step(Filtro::Conservacao);
+        step({Filtro::QuebraEnderecamento});
+    step({Filtro::Lote, Filtro::EspecieMovimento, Filtro::MixProduto, Filtro::DataBase, Filtro::Conservacao});
     if (how.sif)
         q.paramByName("P_CODIGO_SIF").setAsString(doMestre("CODIGO_SIF"));
-    step(Filtro::Disponivel);
+    step({Filtro::Disponivel});
     if (how.embalagemNoFim)
-        step(Filtro::Embalagem);
+        step({Filtro::Embalagem});
 }
 
 // ---- Main queries ------------------------------------------------------------------
@@ -309,20 +301,20 @@ EST03_DETAIL(Q_AlmoxarifadoAnaEnderecadasBeforeOpen, d.mestre = "Q_Almoxarifado"
 void Est03Preparo::Q_CamaraEnderecoBeforeOpen(Query &q)
 {
     const Est03Grouping &g = doPrincipal(QStringLiteral("Q_CamaraEndereco"));
-    const auto step = [&](Filtro filtro) { passo(q, g, filtro, CamaraEndereco); };
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, CamaraEndereco);
+    };
     MarcaTrechosSQL(q,
                     listaA() + QStringList{"P_ENDERECO_ALMOXARIFADO", "P_PESQUISA_CAMARA_RUA", "P_PESQUISA_CAMARA_COLUNA",
                                            "P_PESQUISA_CAMARA_NIVEL", "P_PESQUISA_CAMARA_APTO"},
                     false);
-    for (Filtro filtro : {Filtro::Empresa, Filtro::Linha, Filtro::Contrato, Filtro::Camara, Filtro::Periodo,
-                          Filtro::Embalagem, Filtro::Almoxarifado, Filtro::Endereco, Filtro::EstruturaEndereco,
-                          Filtro::EspecieMovimento, Filtro::MixProduto, Filtro::DataBase, Filtro::Conservacao,
-                          Filtro::Disponivel, Filtro::Ordem})
-        step(filtro);
+    step({Filtro::Empresa, Filtro::Linha, Filtro::Contrato, Filtro::Camara, Filtro::Periodo, Filtro::Embalagem,
+          Filtro::Almoxarifado, Filtro::Endereco, Filtro::EstruturaEndereco, Filtro::EspecieMovimento,
+          Filtro::MixProduto, Filtro::DataBase, Filtro::Conservacao, Filtro::Disponivel, Filtro::Ordem});
     // The statement's own bindings: the driver binds nothing here.
-    for (Filtro filtro : {Filtro::Produto, Filtro::DiasEstoque, Filtro::Classificacao, Filtro::FiltraSif,
-                          Filtro::FiltraDataBase, Filtro::TipoRelatorio, Filtro::ProducaoBloqueada})
-        step(filtro);
+    step({Filtro::Produto, Filtro::DiasEstoque, Filtro::Classificacao, Filtro::FiltraSif, Filtro::FiltraDataBase,
+          Filtro::TipoRelatorio, Filtro::ProducaoBloqueada});
 }
 
 Est03Preparo::Handler Est03Preparo::handlerFor(const QString &queryName)
