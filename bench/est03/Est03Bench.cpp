@@ -103,8 +103,8 @@ int main(int argc, char **argv)
 
         // Detail statements of every main row of one grouping.
         est03_test::Est03Harness h;
-        h.f.cmbQuebra = detailGrouping;
-        h.f.chkAgruparEnderecadas = true;
+        h.run.f.cmbQuebra = detailGrouping;
+        h.run.f.chkAgruparEnderecadas = true;
         Query &m = h.openMain();
         QString ana, end;
         for (const auto &ti : novra::est03::templates()) {

@@ -22,12 +22,12 @@ struct Est03BenchReport {
 inline Est03BenchReport buildReport(est03_test::Est03Harness &h, int grouping)
 {
     using namespace novra::est03;
-    h.f.cmbQuebra = grouping;
-    const Est03Layout layout = layoutFor(grouping, h.f.rgTipoRelatorio);
+    h.run.f.cmbQuebra = grouping;
+    const Est03Layout layout = layoutFor(grouping, h.run.f.rgTipoRelatorio);
     const Est03LayoutNames &names = layoutNames(layout);
     Est03BenchReport b;
     b.main = std::make_unique<novra::report::QueryPipeline>(h.openMain());
-    const bool analitico = h.f.rgTipoRelatorio == 0 && grouping == 0;
+    const bool analitico = h.run.f.rgTipoRelatorio == 0 && grouping == 0;
     const QString ana = QStringLiteral("Q_LinhaAna");
     if (analitico)
         b.list = std::make_unique<novra::report::QueryPipeline>(h.query(ana));

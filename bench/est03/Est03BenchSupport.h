@@ -46,10 +46,10 @@ inline const char *const kBareListing =
 // carcasses only. reportType: 0 analytic (the panel's default), 1 synthetic.
 inline void useGrouping(est03_test::Est03Harness &h, int grouping, int reportType = 0)
 {
-    h.f.cmbQuebra = grouping;
-    h.f.rgTipoRelatorio = reportType;
+    h.run.f.cmbQuebra = grouping;
+    h.run.f.rgTipoRelatorio = reportType;
     if (grouping == 11)
-        h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+        h.run.f.chkDesossa = h.run.f.chkMiudos = h.run.f.chkSubProduto = false;
 }
 
 // The plant at path, generated first when missing, with NOVRA logged in.

@@ -68,8 +68,8 @@ int main(int argc, char **argv)
         std::printf("%-28s %10s %10s %10s %7s %8s\n", "report", "rows", "stmt ms", "report ms", "ratio", "pdf MB");
         for (const int grouping : {0, 4, 14}) {
             est03_test::Est03Harness h;
-            h.f.cmbQuebra = grouping;
-            h.f.rgTipoRelatorio = 1;
+            h.run.f.cmbQuebra = grouping;
+            h.run.f.rgTipoRelatorio = 1;
             long long rows = 0;
             const double stmt = bestOf(2, [&] { rows = walk(h.openMain()); });
             const double rep = bestOf(2, [&] { printReport(h, grouping, pdf); });
@@ -78,8 +78,8 @@ int main(int argc, char **argv)
         }
 
         est03_test::Est03Harness h;
-        h.f.cmbQuebra = 0;
-        h.f.rgTipoRelatorio = 0;
+        h.run.f.cmbQuebra = 0;
+        h.run.f.rgTipoRelatorio = 0;
         long long labels = 0;
         const double stmts = bestOf(1, [&] {
             Query &m = h.openMain();

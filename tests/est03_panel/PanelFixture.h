@@ -7,6 +7,7 @@
 // and driven through keys and mouse; message boxes are answered and kept.
 #include "LookupDialogs.h"
 #include "platform/db/Database.h"
+#include "reports/est03/Est03Consultas.h"
 #include "reports/est03/F_REstoqueGeral.h"
 #include "reports/est03/F_REstoqueGeral_PainelControles.h"
 
@@ -30,11 +31,14 @@ class PanelProbe {
 public:
     static QString idEndereco(const TF_REstoqueGeral &f) { return f.V_Id_EnderecoAlmoxarifado; }
     static QString codigoCamara(const TF_REstoqueGeral &f) { return f.V_CodigoCamara; }
-    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return f.cabecalhoSIF; }
+    // The state of the last run the form started; empty before any.
+    static Est03Estado estado(const TF_REstoqueGeral &f) { return f.consultas_ ? f.consultas_->run.e : Est03Estado{}; }
+    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return estado(f).cabecalhoSIF; }
     static double flagsSum(const TF_REstoqueGeral &f)
     {
-        return f.v_sequencialLinha + f.vUtilizaFiltroLote + f.vUtilizaFiltroSIF + f.vUtilizaFiltroEspecieMovimento +
-               f.vUtilizaFiltroMixProduto + f.vUtilizaFiltroDataBase;
+        const Est03Estado e = estado(f);
+        return e.v_sequencialLinha + e.vUtilizaFiltroLote + e.vUtilizaFiltroSIF + e.vUtilizaFiltroEspecieMovimento +
+               e.vUtilizaFiltroMixProduto + e.vUtilizaFiltroDataBase;
     }
 };
 

@@ -65,7 +65,7 @@ TEST_F(Est03SplitTest, AnalyticListSplitsIntoNotAddressedAndAddressedBoxes)
 {
     h.openMain();
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAna")), (QSet<double>{double(a), double(b), double(c), double(d)}));
-    h.f.chkAgruparEnderecadas = true;
+    h.run.f.chkAgruparEnderecadas = true;
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAna")), (QSet<double>{double(b), double(c)}));
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAnaEnderecadas")), (QSet<double>{double(a), double(d)}));
 }
@@ -81,10 +81,10 @@ TEST_F(Est03SplitTest, ProductField)
     } cases[] = {{"0", {4, 1}, 4}, {"1000", {4}, 3}, {"2000", {1}, 1}, {"3000", {}, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.produto);
-        h.f.EdtProduto = c.produto;
-        h.f.cmbQuebra = 0;
+        h.run.f.EdtProduto = c.produto;
+        h.run.f.cmbQuebra = 0;
         EXPECT_EQ(column(h.openMain(), "CAIXAS"), c.caixas);
-        h.f.cmbQuebra = 14;
+        h.run.f.cmbQuebra = 14;
         EXPECT_EQ(rowCount(h.openMain()), c.boxRows);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(Est03SplitTest, CompanyCaption)
     } cases[] = {{"1", 1, "( 01) - Frigorífico Um"}, {"3", 1, nullptr}, {"2", 0, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.empresa);
-        h.f.edt_empresa = c.empresa;
+        h.run.f.edt_empresa = c.empresa;
         Query &m = h.openMain();
         ASSERT_EQ(rowCount(m), c.rows);
         if (c.rows && c.caption) {
@@ -128,14 +128,14 @@ TEST_F(Est03Fixture, ClassificationBoxesAdmitTheirProductsAndTendalTheItems)
         {false, false, true, false, {1}},
         {false, false, false, true, {1}},
     };
-    h.f.cmbQuebra = 9;   // family and group: one row per product
+    h.run.f.cmbQuebra = 9;   // family and group: one row per product
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.tendal << c.desossa << c.miudos << c.sub);
-        h.f.chkTendal = c.tendal, h.f.chkDesossa = c.desossa, h.f.chkMiudos = c.miudos, h.f.chkSubProduto = c.sub;
+        h.run.f.chkTendal = c.tendal, h.run.f.chkDesossa = c.desossa, h.run.f.chkMiudos = c.miudos, h.run.f.chkSubProduto = c.sub;
         Query &m = h.openMain();
         EXPECT_EQ(column(m, "CAIXAS"), c.caixas);
     }
-    h.f.chkTendal = false, h.f.chkDesossa = true, h.f.chkMiudos = false, h.f.chkSubProduto = false;
+    h.run.f.chkTendal = false, h.run.f.chkDesossa = true, h.run.f.chkMiudos = false, h.run.f.chkSubProduto = false;
     Query &m = h.openMain();
     EXPECT_EQ(column(m, "CODIGO_PRODUTO"), (QList<double>{2000}));
 }
@@ -151,12 +151,12 @@ TEST_F(Est03Fixture, ReferenceDateAtTheExactInstantForBoxesAndItems)
     const long long item = label({.tipo = "G", .saida = ref, .liberadoSaida = 1});
     label({.etiqueta = ref + 1.0 / 1440});   // labelled a minute after
     const long long stock = label({.etiqueta = ref});
-    h.f.edtDataBase = ref;
-    h.e.vUtilizaFiltroDataBase = 1;
+    h.run.f.edtDataBase = ref;
+    h.run.e.vUtilizaFiltroDataBase = 1;
     const QSet<double> expected{double(later), double(item), double(stock)};
     for (int grouping : {0, 11, 2, 15}) {
         SCOPED_TRACE(grouping);
-        h.f.cmbQuebra = grouping;
+        h.run.f.cmbQuebra = grouping;
         Query &m = h.openMain();
         ASSERT_EQ(rowCount(m), 1);
         EXPECT_EQ(num(m, "CAIXAS"), 3);
@@ -164,7 +164,7 @@ TEST_F(Est03Fixture, ReferenceDateAtTheExactInstantForBoxesAndItems)
     // The detail of each grouping lists the same labels as its main row.
     for (const auto &[grouping, detail] : std::map<int, QString>{{0, "Q_LinhaAna"}, {11, "qryLinhaAbateAnalitico"}, {2, "Q_DataAna"}}) {
         SCOPED_TRACE(detail.toStdString());
-        h.f.cmbQuebra = grouping;
+        h.run.f.cmbQuebra = grouping;
         h.openMain();
         EXPECT_EQ(ids(h.openDetail(detail)), expected);
     }
@@ -178,18 +178,18 @@ TEST_F(Est03Fixture, StockAgeZeroToZeroKeepsTodaysProduction)
     label({.producao = kHoje - 1});
     const long long item = label({.tipo = "G", .producao = kHoje});
     label({.tipo = "G", .producao = kHoje - 1});
-    h.f.EdtDiasEstoqueIni = "0";
-    h.f.EdtDiasEstoqueFim = "0";
+    h.run.f.EdtDiasEstoqueIni = "0";
+    h.run.f.EdtDiasEstoqueFim = "0";
     for (int grouping : {0, 1, 2, 15}) {
         SCOPED_TRACE(grouping);
-        h.f.cmbQuebra = grouping;
+        h.run.f.cmbQuebra = grouping;
         EXPECT_EQ(num(h.openMain(), "CAIXAS"), 2);
     }
-    h.f.cmbQuebra = 0;
+    h.run.f.cmbQuebra = 0;
     h.openMain();
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAna")), (QSet<double>{double(box), double(item)}));
-    h.f.EdtDiasEstoqueIni = "1";
-    h.f.EdtDiasEstoqueFim = "1";
+    h.run.f.EdtDiasEstoqueIni = "1";
+    h.run.f.EdtDiasEstoqueFim = "1";
     EXPECT_EQ(num(h.openMain(), "CAIXAS"), 2);
 }
 
@@ -198,17 +198,17 @@ TEST_F(Est03Fixture, ContractFieldAndContractRows)
     const long long sete = label({.ordem = 7});
     const long long zero = label({.ordem = 0});
     const long long sem = label({});
-    h.f.cmbQuebra = 1;
+    h.run.f.cmbQuebra = 1;
     struct Case {
         const char *contrato;
         QList<double> caixas;
     } cases[] = {{"0", {1, 1, 1}}, {"-5", {1, 1, 1}}, {"-1", {1}}, {"7", {1}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contrato);
-        h.f.edContrato = c.contrato;
+        h.run.f.edContrato = c.contrato;
         EXPECT_EQ(column(h.openMain(), "CAIXAS"), c.caixas);
     }
-    h.f.edContrato = "0";
+    h.run.f.edContrato = "0";
     Query &m = h.openMain();
     ASSERT_TRUE(seek(m, {{"ID_ORDEM_VENDA", "0"}}));
     EXPECT_EQ(m.fieldByName("ORDEM_VENDA").asString(), " SEM CONTRATO");
@@ -228,15 +228,15 @@ TEST_F(Est03Fixture, ChamberFieldAndChamberRows)
     const long long in5 = label({.camara = 1});
     label({.camara = 2});   // a box in the other chamber
     const long long out = label({});
-    h.f.cmbQuebra = 5;
-    h.f.edCamara = "-1";
+    h.run.f.cmbQuebra = 5;
+    h.run.f.edCamara = "-1";
     Query &m = h.openMain();
     ASSERT_EQ(rowCount(m), 1);
     EXPECT_TRUE(m.fieldByName("ID_CAMARA").isNull());
     EXPECT_EQ(m.fieldByName("DESCRICAO_CAMARA").asString(), " Sem Câmara");
     EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(out)}));
 
-    h.f.edCamara = "0";
+    h.run.f.edCamara = "0";
     h.openMain();
     ASSERT_EQ(rowCount(m), 3);
     ASSERT_TRUE(seek(m, {{"ID_CAMARA", ""}}));
@@ -246,7 +246,7 @@ TEST_F(Est03Fixture, ChamberFieldAndChamberRows)
     EXPECT_EQ(m.fieldByName("DESCRICAO_CAMARA").asString(), "5 Câmara Cinco");
     EXPECT_EQ(ids(h.openDetail("Q_CamaraAna")), (QSet<double>{double(in5)}));
 
-    h.f.chkListarSomenteCaixasDisponivel = true;
+    h.run.f.chkListarSomenteCaixasDisponivel = true;
     EXPECT_EQ(column(h.openMain(), "CAIXAS"), (QList<double>{1, 1}));   // the chamber not for sale drops out
 }
 
@@ -256,20 +256,20 @@ TEST_F(Est03Fixture, GroupKeysReachTheDetail)
     const long long l2 = label({.produto = 100, .almoxarifado = 10, .producao = kHoje - 1});
     const long long w2 = label({.produto = 100, .almoxarifado = 20, .producao = kHoje - 1});
     // Production day.
-    h.f.cmbQuebra = 2;
+    h.run.f.cmbQuebra = 2;
     Query &d = h.openMain();
     ASSERT_EQ(rowCount(d), 2);
     d.last();
     ASSERT_EQ(d.fieldByName("DATA_PRODUCAO").asDateTime(), kHoje - 1);
     EXPECT_EQ(ids(h.openDetail("Q_DataAna")), (QSet<double>{double(l2), double(w2)}));
     // Warehouse; a line typed in the panel narrows the main query only.
-    h.f.cmbQuebra = 15;
+    h.run.f.cmbQuebra = 15;
     Query &w = h.openMain();
     ASSERT_TRUE(seek(w, {{"CODIGO_ALMOXARIFADO", "10"}}));
     EXPECT_EQ(w.fieldByName("DESCRICAO_ALMOXARIFADO").asString(), "10 Expedição");
     EXPECT_EQ(ids(h.openDetail("Q_AlmoxarifadoAna")), (QSet<double>{double(l1), double(l2)}));
-    h.f.edLinha = "20";
-    h.e.v_sequencialLinha = 2;
+    h.run.f.edLinha = "20";
+    h.run.e.v_sequencialLinha = 2;
     EXPECT_EQ(ids(h.openDetail("Q_AlmoxarifadoAna")), (QSet<double>{double(l1), double(l2)}));
     EXPECT_EQ(rowCount(h.openMain()), 0);
 }
@@ -286,7 +286,7 @@ TEST_F(Est03Fixture, ProductGroupingsByDaySifAndValidity)
     } cases[] = {{4, {3}}, {8, {2, 1}}, {7, {1, 2}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.grouping);
-        h.f.cmbQuebra = c.grouping;
+        h.run.f.cmbQuebra = c.grouping;
         Query &m = h.openMain();
         EXPECT_EQ(column(m, "CAIXAS"), c.caixas);
         EXPECT_EQ(m.fieldByName("QTDE_DIAS").asFloat(), 2);
@@ -298,9 +298,9 @@ TEST_F(Est03Fixture, ProductGroupingsByDaySifAndValidity)
         EXPECT_EQ(ids(h.openDetail("Q_ProdutoAna")), expected);
     }
     // Days of validity left, plus one: 1 for a box whose validity ends today.
-    h.f.cmbQuebra = 7;
+    h.run.f.cmbQuebra = 7;
     EXPECT_EQ(column(h.openMain(), "DIAS_VALIDADE"), (QList<double>{1, 11}));
-    h.f.cmbQuebra = 4;
+    h.run.f.cmbQuebra = 4;
     Query &m = h.openMain();
     EXPECT_TRUE(m.fieldByName("DIAS_VALIDADE").isNull());
     EXPECT_TRUE(m.fieldByName("CODIGO_SIF").isNull());
@@ -317,7 +317,7 @@ INSERT INTO "NOVRA_PCP.ITEM_TABELA_PCP" (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQU
     const long long coded = label({.itemTabela = 11, .tabela = 1});
     const long long uncoded = label({.itemTabela = 21, .tabela = 2});
     const long long none = label({});
-    h.f.cmbQuebra = 6;
+    h.run.f.cmbQuebra = 6;
     Query &m = h.openMain();
     ASSERT_EQ(rowCount(m), 2);
     ASSERT_TRUE(seek(m, {{"RASTREABILIDADE", "123.456"}}));
@@ -349,15 +349,15 @@ INSERT INTO "NOVRA_PEC.REGISTRO_ABATE" (ID_REGISTRO_ABATE, ID_CARCACA_PESAGEM, D
              .arg(b1)
              .arg(b2)
              .arg(b2a));
-    h.f.cmbQuebra = 11;
-    h.f.chkDesossa = h.f.chkMiudos = h.f.chkSubProduto = false;
+    h.run.f.cmbQuebra = 11;
+    h.run.f.chkDesossa = h.run.f.chkMiudos = h.run.f.chkSubProduto = false;
     Query &m = h.openMain();
     std::map<QString, double> peso;
     for (m.first(); !m.eof(); m.next())
         peso[m.fieldByName("DESCRICAO_LINHA").asString()] = num(m, "PESO");
     EXPECT_EQ(peso, (std::map<QString, double>{{"1 Linha A", 5}, {"2 Linha B", 18}, {"Não Identificada", 8}}));
 
-    h.f.cmbQuebra = 12;
+    h.run.f.cmbQuebra = 12;
     Query &n = h.openMain();
     std::map<QString, double> porNomenclatura;
     for (n.first(); !n.eof(); n.next())
@@ -372,8 +372,8 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     label({.produto = 200, .peso = 20, .quantidade = 2, .camara = 1, .endereco = 501, .pallet = 9});
     label({.produto = 100, .peso = 30, .quantidade = 3, .camara = 1, .endereco = 502});
     label({.produto = 100, .peso = 40, .quantidade = 4});
-    h.f.cmbQuebra = 14;
-    h.f.rgTipoRelatorio = 0;
+    h.run.f.cmbQuebra = 14;
+    h.run.f.rgTipoRelatorio = 0;
     Query &m = h.openMain();
     ASSERT_EQ(rowCount(m), 4);
     m.first();   // labels without chamber first
@@ -399,7 +399,7 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     EXPECT_EQ(num(m, "TOTAL_QUANTIDADE_CAMARA"), 6);
 
     // Synthetic: one row per chamber and product, address columns empty.
-    h.f.rgTipoRelatorio = 1;
+    h.run.f.rgTipoRelatorio = 1;
     Query &s = h.openMain();
     ASSERT_EQ(rowCount(s), 3);
     for (s.first(); !s.eof(); s.next()) {
@@ -412,13 +412,13 @@ TEST_F(Est03Fixture, ChamberAndAddressTotals)
     EXPECT_EQ(num(s, "PESO"), 40);
 
     // Address filter: by the address, and by one part of its description.
-    h.f.rgTipoRelatorio = 0;
-    h.f.Edt_Endereco = "12";
-    h.e.V_Id_EnderecoAlmoxarifado = "502";
+    h.run.f.rgTipoRelatorio = 0;
+    h.run.f.Edt_Endereco = "12";
+    h.run.e.V_Id_EnderecoAlmoxarifado = "502";
     EXPECT_EQ(column(h.openMain(), "PESO"), (QList<double>{30}));
-    h.f.Edt_Endereco = "0";
-    h.f.Pnl_EstruturaEndereco = true;
-    h.f.Edt_CamaraColuna = " c2 ";
+    h.run.f.Edt_Endereco = "0";
+    h.run.f.Pnl_EstruturaEndereco = true;
+    h.run.f.Edt_CamaraColuna = " c2 ";
     EXPECT_EQ(column(h.openMain(), "PESO"), (QList<double>{10, 20}));
 }
 
@@ -435,8 +435,8 @@ TEST_F(Est03Fixture, WeightsAddAsDecimals)
     EXPECT_EQ(num(m, "PESO_END"), 0.7);
     EXPECT_EQ(num(m, "PESO_NAO_END"), 0);
 
-    h.f.cmbQuebra = 14;
-    h.f.rgTipoRelatorio = 0;
+    h.run.f.cmbQuebra = 14;
+    h.run.f.rgTipoRelatorio = 0;
     Query &w = h.openMain();
     ASSERT_EQ(rowCount(w), 3);
     EXPECT_EQ(num(w, "TOTAL_GERAL_PESO"), 0.7);
@@ -457,7 +457,7 @@ INSERT INTO "NOVRA.CLAUSULA_IN" (CHAVE, NUMERO) VALUES (1, 501);
     label({.carcaca = 2});
     label({});
     EXPECT_EQ(num(h.openMain(), "CAIXAS"), 3);
-    h.e.vUtilizaFiltroLote = 1;
+    h.run.e.vUtilizaFiltroLote = 1;
     EXPECT_EQ(num(h.openMain(), "CAIXAS"), 1);
     EXPECT_EQ(ids(h.openDetail("Q_LinhaAna")), (QSet<double>{double(lot501)}));
 }
@@ -466,12 +466,12 @@ TEST_F(Est03Fixture, AddressedDateDetailHonoursBlockedProduction)
 {
     const long long free = label({.camara = 1});
     label({.camara = 1, .bloqueado = 1});
-    h.f.cmbQuebra = 2;
-    h.f.grpbxProducaoBloqueada = 1;
+    h.run.f.cmbQuebra = 2;
+    h.run.f.grpbxProducaoBloqueada = 1;
     Query &m = h.openMain();
     EXPECT_EQ(num(m, "CAIXAS"), 1);
     EXPECT_EQ(ids(h.openDetail("Q_DataAnaEnderecadas")), (QSet<double>{double(free)}));
-    h.f.grpbxProducaoBloqueada = 2;
+    h.run.f.grpbxProducaoBloqueada = 2;
     EXPECT_EQ(num(h.openMain(), "CAIXAS"), 1);
     EXPECT_EQ(ids(h.openDetail("Q_DataAnaEnderecadas")).size(), 1);
     EXPECT_FALSE(ids(h.openDetail("Q_DataAnaEnderecadas")).contains(free));

@@ -127,4 +127,36 @@ bool Est03Fixture::seek(novra::db::Query &q, const std::map<QString, QString> &k
     return false;
 }
 
+void busy(novra::est03::Est03Filtros &f, novra::est03::Est03Estado &e)
+{
+    f.edt_empresa = "1";
+    f.edLinha = "10";
+    f.edContrato = "7";
+    f.edCamara = "5";
+    f.Chk_Periodo = true;
+    f.DT_Inicial = kHoje - 30 + 0.75;
+    f.DT_Final = kHoje + 0.5;
+    f.chk_dataEmbalagem = true;
+    f.DT_EmbalagemInicio = kHoje - 20 + 0.25;
+    f.DT_EmbalagemFim = kHoje;
+    f.Edt_Almoxarifado = "10";
+    f.edtConservacao = "1";
+    f.chkListarSomenteCaixasDisponivel = true;
+    f.rgOrdenacao = 1;
+    f.chkAgruparEnderecadas = true;
+    f.chkDesossa = false;
+    f.EdtDiasEstoqueIni = "1";
+    f.EdtDiasEstoqueFim = "40";
+    f.grpbxProducaoBloqueada = 2;
+    f.edtDataBase = kHoje - 1 + 0.5;
+    f.Edt_Endereco = "11";
+    f.Pnl_EstruturaEndereco = true;
+    f.Edt_CamaraRua = "r1";
+    f.Edt_CamaraApto = "04";
+    e.v_sequencialLinha = 1;
+    e.vUtilizaFiltroLote = e.vUtilizaFiltroSIF = e.vUtilizaFiltroEspecieMovimento = e.vUtilizaFiltroMixProduto =
+        e.vUtilizaFiltroDataBase = 1;
+    e.V_Id_EnderecoAlmoxarifado = "501";
+}
+
 } // namespace est03_test

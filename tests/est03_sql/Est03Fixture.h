@@ -41,6 +41,9 @@ struct Etiqueta {
     int numeroCaixa = 0;                // 0: the label's id
 };
 
+// Every filter in use, with values that differ from a default panel's.
+void busy(novra::est03::Est03Filtros &f, novra::est03::Est03Estado &e);
+
 class Est03Fixture : public ::testing::Test {
 protected:
     void SetUp() override;

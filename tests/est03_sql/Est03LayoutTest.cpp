@@ -211,8 +211,8 @@ protected:
     // detail band re-opens the label lists per main row, as the form does.
     std::unique_ptr<report::Report> layout(int grouping)
     {
-        h.f.cmbQuebra = grouping;
-        const Est03Layout which = layoutFor(grouping, h.f.rgTipoRelatorio);
+        h.run.f.cmbQuebra = grouping;
+        const Est03Layout which = layoutFor(grouping, h.run.f.rgTipoRelatorio);
         const Est03LayoutNames &n = layoutNames(which);
         main_ = std::make_unique<QueryPipeline>(h.openMain());
         const QString mainName = Est03Harness::mainOf(grouping);
@@ -237,13 +237,13 @@ protected:
             auto *enderecadas = n.addressedList.isEmpty() ? nullptr : r->find<report::SubReport>(n.addressedList);
             auto *titulo = r->find<report::Label>(n.analyticTitle);
             d->beforePrint = [=, this](report::Band &) {
-                const bool analitico = h.f.rgTipoRelatorio == 0;
+                const bool analitico = h.run.f.rgTipoRelatorio == 0;
                 lista->visible = analitico;
                 if (analitico)
                     h.openDetail(anaName_);
                 if (!enderecadas)
                     return;
-                const bool split = analitico && h.f.chkAgruparEnderecadas;
+                const bool split = analitico && h.run.f.chkAgruparEnderecadas;
                 enderecadas->visible = split;
                 if (split)
                     h.openDetail(endName_);
@@ -311,7 +311,7 @@ void expectFigures(const Line *l, const std::map<QString, double> &want, const c
 TEST_F(Est03LayoutTest, StockRowsGroupSumsAndTotalsByLine)
 {
     stock();
-    h.f.rgTipoRelatorio = 1;   // synthetic
+    h.run.f.rgTipoRelatorio = 1;   // synthetic
     auto r = layout(0);
     const Printed p = print(*r, "linha", "Descrição", kStockHeadings, kStockKeys);
 
@@ -357,7 +357,7 @@ TEST_F(Est03LayoutTest, StockRowsGroupSumsAndTotalsByLine)
 TEST_F(Est03LayoutTest, StockGroupingsPrintTheirPiecesAndTheSameTotals)
 {
     stock();
-    h.f.rgTipoRelatorio = 1;
+    h.run.f.rgTipoRelatorio = 1;
     struct Case {
         int grouping;
         const char *row;     // words that start product 1000's line
@@ -397,8 +397,8 @@ TEST_F(Est03LayoutTest, AnalyticListsInFourColumnsAndSplitByAddress)
     std::vector<long long> ids;
     for (int i = 0; i < 6; ++i)
         ids.push_back(label({.produto = 100, .peso = 10.0 + i, .camara = i < 2 ? std::optional<int>(1) : std::nullopt, .numeroCaixa = 901 + i}));
-    h.f.rgTipoRelatorio = 0;
-    h.f.EdtProduto = "1000";
+    h.run.f.rgTipoRelatorio = 0;
+    h.run.f.EdtProduto = "1000";
 
     // One list of all six: four boxes across, then two, at the stated column positions.
     {
@@ -441,7 +441,7 @@ TEST_F(Est03LayoutTest, AnalyticListsInFourColumnsAndSplitByAddress)
     }
 
     // Split: four outside under "Não Endereçadas", two in chambers under "Endereçadas" below.
-    h.f.chkAgruparEnderecadas = true;
+    h.run.f.chkAgruparEnderecadas = true;
     auto r = layout(0);
     const auto texts = placedTexts(*r);
     double naoTop = -1, endTop = -1;
@@ -472,7 +472,7 @@ TEST_F(Est03LayoutTest, AnalyticListsInFourColumnsAndSplitByAddress)
 TEST_F(Est03LayoutTest, DateListShowsWeightAndNumber)
 {
     label({.produto = 100, .peso = 12.5, .numeroCaixa = 77});
-    h.f.rgTipoRelatorio = 0;
+    h.run.f.rgTipoRelatorio = 0;
     auto r = layout(2);
     const Printed p = print(*r, "data", "Descrição", kStockHeadings, kStockKeys);
     EXPECT_TRUE(p.contains("Peso N. Peso N. Peso N. Peso N."));
@@ -487,7 +487,7 @@ TEST_F(Est03LayoutTest, ProductLayoutSumsBoxesAndKilosPerProduct)
     label({.produto = 100, .peso = 20, .producao = kHoje - 5, .validade = kHoje + 10});
     label({.produto = 100, .peso = 5.5, .producao = kHoje - 3, .validade = kHoje + 10});
     label({.produto = 200, .peso = 7, .producao = kHoje - 2, .validade = kHoje + 10});
-    h.f.rgTipoRelatorio = 1;
+    h.run.f.rgTipoRelatorio = 1;
     // Grouping 7 adds the days of validity left: 10 days on, plus one; 4 leaves them blank.
     for (const int grouping : {4, 7}) {
         SCOPED_TRACE(grouping);
@@ -525,13 +525,13 @@ protected:
         label({.produto = 100, .peso = 12, .quantidade = 3, .camara = 1, .endereco = 501, .numeroCaixa = 12});
         label({.produto = 200, .peso = 6, .quantidade = 1, .camara = 1, .endereco = 502, .numeroCaixa = 13});
         label({.produto = 100, .peso = 4, .quantidade = 1, .numeroCaixa = 14});
-        h.f.cmbQuebra = 14;
+        h.run.f.cmbQuebra = 14;
     }
 };
 
 TEST_F(Est03CamaraEnderecoTest, SyntheticTotalsPerChamberAndReport)
 {
-    h.f.rgTipoRelatorio = 1;
+    h.run.f.rgTipoRelatorio = 1;
     auto r = layout(14);
     const Printed p = print(*r, "camara_sintetico", "Descrição", {"Caixas", "Qtde", "Peso", "Média"}, {"CX", "QT", "KG", "MEDIA"});
     // Without chamber first: 1 box, 1 piece, 4 kg.
@@ -564,7 +564,7 @@ TEST_F(Est03CamaraEnderecoTest, SyntheticTotalsComeFromTheQueryColumns)
 
 TEST_F(Est03CamaraEnderecoTest, AnalyticCountsBoxesPerProductChamberAndReport)
 {
-    h.f.rgTipoRelatorio = 0;
+    h.run.f.rgTipoRelatorio = 0;
     auto r = layout(14);
     const Printed p = print(*r, "camara_analitico", "Pallet", {"Caixa", "Qtde", "Peso"}, {"CX", "QT", "KG"});
     ASSERT_EQ(p.count("Total Produto:"), 3);

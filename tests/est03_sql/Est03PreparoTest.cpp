@@ -19,39 +19,6 @@ bool on(const Query &q, const char *segment)
     return q.sqlText().contains(QStringLiteral("/*%1(I)*/").arg(QLatin1String(segment)));
 }
 
-// Every filter in use, with values that differ from the quiet panel below.
-void busy(Est03Filtros &f, Est03Estado &e)
-{
-    f.edt_empresa = "1";
-    f.edLinha = "10";
-    f.edContrato = "7";
-    f.edCamara = "5";
-    f.Chk_Periodo = true;
-    f.DT_Inicial = kHoje - 30 + 0.75;
-    f.DT_Final = kHoje + 0.5;
-    f.chk_dataEmbalagem = true;
-    f.DT_EmbalagemInicio = kHoje - 20 + 0.25;
-    f.DT_EmbalagemFim = kHoje;
-    f.Edt_Almoxarifado = "10";
-    f.edtConservacao = "1";
-    f.chkListarSomenteCaixasDisponivel = true;
-    f.rgOrdenacao = 1;
-    f.chkAgruparEnderecadas = true;
-    f.chkDesossa = false;
-    f.EdtDiasEstoqueIni = "1";
-    f.EdtDiasEstoqueFim = "40";
-    f.grpbxProducaoBloqueada = 2;
-    f.edtDataBase = kHoje - 1 + 0.5;
-    f.Edt_Endereco = "11";
-    f.Pnl_EstruturaEndereco = true;
-    f.Edt_CamaraRua = "r1";
-    f.Edt_CamaraApto = "04";
-    e.v_sequencialLinha = 1;
-    e.vUtilizaFiltroLote = e.vUtilizaFiltroSIF = e.vUtilizaFiltroEspecieMovimento = e.vUtilizaFiltroMixProduto =
-        e.vUtilizaFiltroDataBase = 1;
-    e.V_Id_EnderecoAlmoxarifado = "501";
-}
-
 void quiet(Est03Filtros &f, Est03Estado &e)
 {
     f = Est03Filtros{};
@@ -73,15 +40,15 @@ protected:
     {
         if (t.master.isEmpty())
             return;
-        x.f.cmbQuebra = templateInfo(t.master).groupings.first();
+        x.run.f.cmbQuebra = templateInfo(t.master).groupings.first();
         x.openMain();
     }
     static void openMaster(Est03Harness &x, const char *query) { openMaster(x, templateInfo(query)); }
     static Query &open(Est03Harness &x, const TemplateInfo &t)
     {
         if (t.kind == QueryKind::Main || t.kind == QueryKind::CamaraEndereco) {
-            if (!t.groupings.contains(x.f.cmbQuebra))
-                x.f.cmbQuebra = t.groupings.first();
+            if (!t.groupings.contains(x.run.f.cmbQuebra))
+                x.run.f.cmbQuebra = t.groupings.first();
             return x.openMain();
         }
         return x.openDetail(t.name);
@@ -102,11 +69,11 @@ TEST_F(Est03PreparoTest, TwoOpensInARowDependOnlyOnTheSecond)
             openMaster(once, t);
             const auto first = busyFirst ? busy : quiet;
             const auto second = busyFirst ? quiet : busy;
-            first(twice.f, twice.e);
+            first(twice.run.f, twice.run.e);
             open(twice, t);
-            second(twice.f, twice.e);
+            second(twice.run.f, twice.run.e);
             Query &a = open(twice, t);
-            second(once.f, once.e);
+            second(once.run.f, once.run.e);
             Query &b = open(once, t);
             ASSERT_EQ(a.sqlText().toStdString(), b.sqlText().toStdString());
             ASSERT_EQ(a.paramCount(), b.paramCount());
@@ -123,15 +90,15 @@ TEST_F(Est03PreparoTest, TwoOpensInARowDependOnlyOnTheSecond)
 
 TEST_F(Est03PreparoTest, BindingsByType)
 {
-    busy(h.f, h.e);
+    busy(h.run.f, h.run.e);
     for (const char *master : {"Q_ContratoAna", "Q_ProdutoAna", "Q_LinhaAna"}) {
-        Est03Filtros saved = h.f;
-        Est03Estado savedE = h.e;
-        h.f = Est03Filtros{};
-        h.e = Est03Estado{};
+        Est03Filtros saved = h.run.f;
+        Est03Estado savedE = h.run.e;
+        h.run.f = Est03Filtros{};
+        h.run.e = Est03Estado{};
         openMaster(h, master);
-        h.f = saved;
-        h.e = savedE;
+        h.run.f = saved;
+        h.run.e = savedE;
     }
     struct Case {
         const char *query, *param;
@@ -173,17 +140,17 @@ TEST_F(Est03PreparoTest, BindingsByType)
         }
     }
     // Grouping 8 narrows the product detail by the row's SIF, as text.
-    h.f = Est03Filtros{};
-    h.e = Est03Estado{};
-    h.f.cmbQuebra = 8;
+    h.run.f = Est03Filtros{};
+    h.run.e = Est03Estado{};
+    h.run.f.cmbQuebra = 8;
     h.openMain();
     Query &p = h.openDetail("Q_ProdutoAna");
     EXPECT_EQ(p.paramByName("P_CODIGO_SIF").value.kind(), VariantKind::Text);
     EXPECT_EQ(p.paramByName("P_CODIGO_SIF").value.toString(), "11");
     EXPECT_EQ(p.paramByName("P_QUEBRA_SIF").value.toDouble(), 1);
     // Grouping 14 clears the reference date when it is empty.
-    busy(h.f, h.e);
-    h.f.edtDataBase = 0;
+    busy(h.run.f, h.run.e);
+    h.run.f.edtDataBase = 0;
     Query &ce = open(h, templateInfo("Q_CamaraEndereco"));
     EXPECT_TRUE(ce.paramByName("DATA_BASE").value.isNull());
 }
@@ -227,7 +194,7 @@ TEST_F(Est03PreparoTest, PerHandlerDifferences)
         SCOPED_TRACE(c.query);
         Est03Harness x;
         openMaster(x, c.query);
-        c.panel(x.f, x.e);
+        c.panel(x.run.f, x.run.e);
         Query &q = open(x, templateInfo(c.query));
         for (const QString &s : c.on)
             EXPECT_TRUE(on(q, qPrintable(s))) << s.toStdString();
@@ -242,7 +209,7 @@ TEST_F(Est03PreparoTest, ANonNumericPanelFieldCancelsTheOpen)
         SCOPED_TRACE(query);
         Est03Harness x;
         openMaster(x, query);
-        x.f.edContrato = "";
+        x.run.f.edContrato = "";
         EXPECT_THROW(open(x, templateInfo(query)), std::exception);
         EXPECT_FALSE(x.query(query).active());
     }

@@ -35,11 +35,11 @@
 
 namespace novra::est03 {
 
-// The run's header texts, which the form keeps to itself.
+// The run's header texts, which the form's last run keeps.
 class PanelProbe {
 public:
-    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return f.cabecalhoSIF; }
-    static QString cabecalhoMixProduto(const TF_REstoqueGeral &f) { return f.cabecalhoMixProduto; }
+    static QString cabecalhoSIF(const TF_REstoqueGeral &f) { return f.consultas_->run.e.cabecalhoSIF; }
+    static QString cabecalhoMixProduto(const TF_REstoqueGeral &f) { return f.consultas_->run.e.cabecalhoMixProduto; }
 };
 
 } // namespace novra::est03
@@ -164,7 +164,7 @@ using Est03Check = std::function<void(const Est03Filtros &, const Est03Estado &,
 
 FieldCase<TF_REstoqueGeral> est03(const QStringList &sets, Est03Check check)
 {
-    return {sets, [check](TF_REstoqueGeral &form) { check(form.Consultas().f, form.Consultas().e, form); }};
+    return {sets, [check](TF_REstoqueGeral &form) { check(form.Consultas().run.f, form.Consultas().run.e, form); }};
 }
 
 } // namespace

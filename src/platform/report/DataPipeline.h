@@ -9,7 +9,7 @@
 //
 // Implementations: MemoryPipeline (rows held in memory) and QueryPipeline
 // (over a novra::db::Query).
-#include "../db/Variant.h"
+#include "platform/db/Variant.h"
 #include <QString>
 
 namespace novra::report {

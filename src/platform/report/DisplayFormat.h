@@ -9,8 +9,8 @@
 // section prints a leading '-'. Rounds half away from zero.
 // Dates: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss, '/' and ':'
 // print as themselves; "nn" is minutes.
-#include "../db/FormatSettings.h"
-#include "../db/Variant.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/db/Variant.h"
 #include <QDateTime>
 #include <QString>
 

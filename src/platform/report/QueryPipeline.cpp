@@ -1,5 +1,5 @@
 #include "QueryPipeline.h"
-#include "../db/Query.h"
+#include "platform/db/Query.h"
 
 namespace novra::report {
 

@@ -1,6 +1,7 @@
 // Which builder prints which grouping, and with what: names, groups, key
 // columns, piece fields and label lists of each layout.
 #include "Est03Layout.h"
+#include "Est03Grouping.h"
 
 #include "Est03LayoutBuilders.h"
 
@@ -43,17 +44,7 @@ ListPlan lists(const Est03LayoutNames &n, ListColumns columns)
 
 Est03Layout layoutFor(int grouping, int tipoRelatorio)
 {
-    static const Est03Layout byGrouping[] = {
-        Est03Layout::Linha, Est03Layout::Contrato, Est03Layout::Data, Est03Layout::DataEmbalagem,
-        Est03Layout::Produto, Est03Layout::Camara, Est03Layout::Rastreabilidade, Est03Layout::Produto,
-        Est03Layout::Produto, Est03Layout::Grupo, Est03Layout::TipoConservacao, Est03Layout::LinhaAbate,
-        Est03Layout::Nomenclatura, Est03Layout::LoteSeparacao, Est03Layout::CamaraEnderecoSintetico, Est03Layout::Almoxarifado,
-    };
-    if (grouping < 0 || grouping > 15)
-        throw std::invalid_argument("EST03 grouping out of range");
-    if (grouping == 14)
-        return tipoRelatorio == 0 ? Est03Layout::CamaraEnderecoAnalitico : Est03Layout::CamaraEnderecoSintetico;
-    return byGrouping[grouping];
+    return est03::grouping(grouping).layoutPara(tipoRelatorio);
 }
 
 const Est03LayoutNames &layoutNames(Est03Layout layout)

@@ -14,33 +14,35 @@ class DataPipeline;
 
 namespace novra::est03 {
 
+// The groupings that print each layout are in Est03Grouping.
 enum class Est03Layout {
-    Linha,                     // grouping 0
-    Contrato,                  // 1
-    Data,                      // 2
-    DataEmbalagem,             // 3
-    Produto,                   // 4, 7, 8
-    Camara,                    // 5
-    Rastreabilidade,           // 6 (A4 landscape)
-    Grupo,                     // 9
-    TipoConservacao,           // 10
-    LinhaAbate,                // 11
-    Nomenclatura,              // 12
-    LoteSeparacao,             // 13 (product layout)
-    CamaraEnderecoSintetico,   // 14, "Sintético" (Letter)
-    CamaraEnderecoAnalitico,   // 14, "Analítico" (Letter)
-    Almoxarifado,              // 15
+    Linha,
+    Contrato,
+    Data,
+    DataEmbalagem,
+    Produto,                   // product, product and validity, product and SIF
+    Camara,
+    Rastreabilidade,           // A4 landscape
+    Grupo,
+    TipoConservacao,
+    LinhaAbate,
+    Nomenclatura,
+    LoteSeparacao,             // product layout
+    CamaraEnderecoSintetico,   // chamber and address, "Sintético" (Letter)
+    CamaraEnderecoAnalitico,   // chamber and address, "Analítico" (Letter)
+    Almoxarifado,
 };
 
-// The layout a run prints: by grouping index, and for grouping 14 by the
-// report type (rgTipoRelatorio: 0 Analítico, otherwise Sintético).
+// The layout a run prints: by grouping index, and for the chamber-address
+// grouping by the report type (rgTipoRelatorio: 0 Analítico, otherwise Sintético).
+// Throws std::invalid_argument for an index out of the list.
 Est03Layout layoutFor(int grouping, int tipoRelatorio);
 
 // Component names the form needs, per layout. Empty: the layout has none.
 struct Est03LayoutNames {
     QString report;          // "ppReport_Contrato"
     QString headerBand;      // page header, "ppHeaderBand1"
-    QString detailBand;      // "ppDetailBand1"; empty for grouping 14
+    QString detailBand;      // "ppDetailBand1"; empty for the chamber-address layouts
     QString analyticList;    // sub-report of the analytic query, "ppSROP"
     QString addressedList;   // sub-report of the addressed query
     QString analyticTitle;   // label in the analytic list's title ("Etiquetas" / "Não Endereçadas")
@@ -64,7 +66,7 @@ inline const QString Logo = QStringLiteral("imgLogo");
 inline const QString Titulo = QStringLiteral("lblTitulo");
 inline const QString EstoqueEmCaption = QStringLiteral("lblEstoqueEm");
 inline const QString EstoqueEm = QStringLiteral("varEstoqueEm");          // current date-time
-inline const QString Empresa = QStringLiteral("txtEmpresa");              // P_EMPRESA; a label in grouping 14
+inline const QString Empresa = QStringLiteral("txtEmpresa");              // P_EMPRESA; a label in the chamber-address layouts
 // Filter summary: value labels (captions beside them are "lbl" + the same
 // suffix, except SIF's, "lblFiltroSIF": "lblSIF" is the product layout's column).
 inline const QString Camara = QStringLiteral("vlCamara");

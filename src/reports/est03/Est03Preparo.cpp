@@ -1,9 +1,12 @@
 #include "Est03Preparo.h"
 
+#include "Est03Numero.h"
+
 #include "dbutil/SqlMarkers.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <initializer_list>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,58 +17,32 @@ using U_NOVRA::MarcaTrechosSQL;
 
 namespace {
 
-// Integer value of a coded field; anything else (empty included) is a
-// conversion error, as the panel keeps these fields numeric.
-int inteiro(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(("'" + text + "' is not a valid integer value").toStdString());
-    return v;
-}
-
-double numero(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        throw std::runtime_error(("'" + text + "' is not a valid floating point value").toStdString());
-    return v;
-}
-
-void liga(Query &q, const QString &segmento)
+void ligaTrecho(Query &q, const QString &segmento)
 {
     MarcaTrechosSQL(q, {segmento}, true);
 }
 
-void numeroEm(Query &q, const QString &param, double v)
-{
-    q.paramByName(param).setAsFloat(v);
-}
-
-// A segment whose parameter carries the segment's own name.
+// A segment whose parameter carries the segment's own name, from the main row.
 void ligaComNumero(Query &q, const QString &segmento, double v)
 {
-    liga(q, segmento);
-    numeroEm(q, segmento, v);
+    ligaTrecho(q, segmento);
+    liga(q, segmento, db::Variant::dbl(v));
 }
 
-// A date parameter holds the day only.
-void dataEm(Query &q, const QString &param, double days)
+// The grouping whose statements a handler prepares.
+const Est03Grouping &doPrincipal(const QString &principal)
 {
-    q.paramByName(param).setAsDateTime(std::floor(days));
+    return grouping(groupingsOf(principal).value(0, -1));
 }
 
 } // namespace
 
 // How a main handler differs from the reference.
 struct Est03Preparo::Main {
-    QStringList extraReset;
+    QString principal;
+    QStringList extraReset = {};
     bool bloqueadaAposReset = false;   // FILTRA_PROD_BLOQ bound right after the reset
-    bool ordemValidade = false;         // grouping 7 orders by validity
+    bool ordemValidade = false;         // orders by validity when validity splits the rows
     bool embalagemNoFim = false;        // packing-date step after the order step
 };
 
@@ -118,156 +95,68 @@ const QStringList &Est03Preparo::listaC()
     return c;
 }
 
-Est03Preparo::Est03Preparo(const Est03Filtros &filtros, const Est03Estado &estado, MasterLookup master)
-    : f_(filtros), e_(estado), master_(std::move(master))
-{
-}
+Est03Preparo::Est03Preparo(const Est03Run &run, MasterLookup master) : run_(run), master_(std::move(master)) {}
 
-void Est03Preparo::empresa(Query &q) const
+void Est03Preparo::passo(Query &q, const Est03Grouping &g, Filtro filtro, Onde onde) const
 {
-    if (inteiro(f_.edt_empresa) > 0) {
-        ligaComNumero(q, "P_CODIGO_EMPRESA", numero(f_.edt_empresa));
-    }
-}
-
-void Est03Preparo::linha(Query &q) const
-{
-    if (inteiro(f_.edLinha) > 0) {
-        ligaComNumero(q, "P_LINHA", e_.v_sequencialLinha);
-    }
-}
-
-void Est03Preparo::contrato(Query &q) const
-{
-    const int contrato = inteiro(f_.edContrato);
-    if (contrato > 0) {
-        ligaComNumero(q, "P_CONTRATO", contrato);
-    } else if (contrato == -1) {
-        liga(q, "SEM_CONTRATO");
-    }
-}
-
-void Est03Preparo::camara(Query &q) const
-{
-    const int camara = inteiro(f_.edCamara);
-    if (camara > 0) {
-        ligaComNumero(q, "P_CAMARA", camara);
-    } else if (camara == -1) {
-        liga(q, "P_SEM_CAMARA");
-    }
-}
-
-void Est03Preparo::periodo(Query &q) const
-{
-    if (f_.Chk_Periodo) {
-        liga(q, "P_DATA");
-        dataEm(q, "P_DATA_INICIAL", f_.DT_Inicial);
-        dataEm(q, "P_DATA_FINAL", f_.DT_Final);
-    }
-}
-
-void Est03Preparo::embalagem(Query &q) const
-{
-    if (f_.chk_dataEmbalagem) {
-        liga(q, "P_DATA_EMBALAGEM");
-        dataEm(q, "P_DATA_EMBALAGEM_INI", f_.DT_EmbalagemInicio);
-        dataEm(q, "P_DATA_EMBALAGEM_FIM", f_.DT_EmbalagemFim);
-    }
-}
-
-void Est03Preparo::almoxarifado(Query &q) const
-{
-    if (inteiro(f_.Edt_Almoxarifado) > 0) {
-        ligaComNumero(q, "P_ALMOXARIFADO", numero(f_.Edt_Almoxarifado));
-    }
-}
-
-void Est03Preparo::conservacao(Query &q) const
-{
-    if (inteiro(f_.edtConservacao) > 0) {
-        ligaComNumero(q, "P_ID_TIPO_CONSERVACAO", numero(f_.edtConservacao));
-    }
+    aplica(q, run_, g, filtro, onde);
 }
 
 void Est03Preparo::prepareMain(Query &q, const Main &how)
 {
+    const Est03Grouping &g = doPrincipal(how.principal);
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, Principal);
+    };
     MarcaTrechosSQL(q, listaA() + how.extraReset, false);
     if (how.bloqueadaAposReset)
-        numeroEm(q, "FILTRA_PROD_BLOQ", f_.grpbxProducaoBloqueada);
+        step({Filtro::ProducaoBloqueada});
 
-    if (inteiro(f_.edt_empresa) > 0)
-        liga(q, "P_CODIGO_EMPRESA");
-    if (inteiro(f_.edLinha) > 0)
-        liga(q, "P_LINHA");
-    const int contrato = inteiro(f_.edContrato);
-    if (contrato > 0)
-        liga(q, "P_CONTRATO");
-    else if (contrato == -1)
-        liga(q, "SEM_CONTRATO");
-    const int camara = inteiro(f_.edCamara);
-    if (camara > 0)
-        liga(q, "P_CAMARA");
-    else if (camara == -1)
-        liga(q, "P_SEM_CAMARA");
-    if (f_.Chk_Periodo)
-        liga(q, "P_DATA");
+    // The driver bound these parameters; the preparation switches their segments.
+    step({Filtro::Empresa, Filtro::Linha, Filtro::Contrato, Filtro::Camara, Filtro::Periodo});
     if (!how.embalagemNoFim)
-        embalagem(q);
-    if (e_.vUtilizaFiltroLote > 0)
-        liga(q, "P_LOTE_ABATE");
-    if (e_.vUtilizaFiltroEspecieMovimento > 0)
-        liga(q, "P_ESPECIE_MOVIMENTO");
-    if (e_.vUtilizaFiltroMixProduto > 0)
-        liga(q, "P_MIX_PRODUTO");
-    if (e_.vUtilizaFiltroDataBase > 0)
-        liga(q, "P_DATA_BASE");
-    almoxarifado(q);
-    conservacao(q);
-    if (f_.chkListarSomenteCaixasDisponivel)
-        liga(q, "P_DISPONIVEL_VENDA");
-    if (how.ordemValidade && f_.cmbQuebra == 7)
-        liga(q, f_.rgOrdenacao != 0 ? "P_ORDER_VALIDADEDESC" : "P_ORDER_VALIDADECOD");
-    else
-        liga(q, f_.rgOrdenacao != 0 ? "P_ORDER_DESCRICAO" : "P_ORDER_CODIGO");
+        step({Filtro::Embalagem});
+    step({Filtro::Lote, Filtro::EspecieMovimento, Filtro::MixProduto, Filtro::DataBase, Filtro::Almoxarifado,
+          Filtro::Conservacao, Filtro::Disponivel});
+    step({how.ordemValidade && run_.grouping().divisao == Est03Divisao::Validade ? Filtro::OrdemValidade
+                                                                                  : Filtro::Ordem});
     if (how.embalagemNoFim)
-        embalagem(q);
+        step({Filtro::Embalagem});
 }
 
 void Est03Preparo::prepareDetail(Query &q, const Detail &how)
 {
-    Query &m = master_(how.mestre);
-    const auto doMestre = [&](const char *field) { return m.fieldByName(QLatin1String(field)).asString(); };
+    const Est03Grouping &g = doPrincipal(how.mestre);
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, Detalhe);
+    };
+    const MainRow m = master_(how.mestre);
+    const auto doMestre = [&](const char *field) { return m(QLatin1String(field)).toString(); };
 
     QStringList reset = how.enderecadas ? listaC() : listaB();
     if (how.rastreabilidade)
         reset << "P_RASTREABILIDADE" << "SEM_RASTREABILIDADE";
     MarcaTrechosSQL(q, reset, false);
 
-    numeroEm(q, "P_SEQUENCIAL_PRODUTO", m.fieldByName("SEQUENCIAL_PRODUTO").asFloat());
-    numeroEm(q, "P_DIA_ESTOQUE_INI", numero(f_.EdtDiasEstoqueIni));
-    numeroEm(q, "P_DIA_ESTOQUE_FIM", numero(f_.EdtDiasEstoqueFim));
-    numeroEm(q, "P_TENDAL", f_.chkTendal ? 1 : 0);
-    if (!how.somenteTendal) {
-        numeroEm(q, "P_DESOSSA", f_.chkDesossa ? 1 : 0);
-        numeroEm(q, "P_MIUDO", f_.chkMiudos ? 1 : 0);
-        numeroEm(q, "P_SUBPRODUTO", f_.chkSubProduto ? 1 : 0);
-    }
-    numeroEm(q, "FILTRA_SIF", e_.vUtilizaFiltroSIF);
-    numeroEm(q, "FILTRA_DATA_BASE", e_.vUtilizaFiltroDataBase);
-    numeroEm(q, "FILTRA_PROD_BLOQ", f_.grpbxProducaoBloqueada);
+    liga(q, QStringLiteral("P_SEQUENCIAL_PRODUTO"),
+         db::Variant::dbl(m(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble()));
+    step({Filtro::DiasEstoque, Filtro::Classificacao, Filtro::FiltraSif, Filtro::FiltraDataBase,
+          Filtro::ProducaoBloqueada});
     if (how.sif)
-        numeroEm(q, "P_QUEBRA_SIF", f_.cmbQuebra == 8 ? 1 : 0);
+        step({Filtro::QuebraSif});
 
-    empresa(q);
+    step({Filtro::Empresa});
 
     switch (how.linha) {
     case Detail::Linha::Painel:
-        linha(q);
+        step({Filtro::Linha});
         break;
     case Detail::Linha::Mestre: {
         const QString linha = doMestre("SEQUENCIAL_LINHA");
         if (!linha.isEmpty()) {
-            ligaComNumero(q, "P_LINHA", numero(linha));
+            ligaComNumero(q, "P_LINHA", numero::decimal(linha));
         }
         break;
     }
@@ -277,94 +166,83 @@ void Est03Preparo::prepareDetail(Query &q, const Detail &how)
     if (how.almoxarifadoDoMestre) {
         const QString almoxarifado = doMestre("CODIGO_ALMOXARIFADO");
         if (!almoxarifado.isEmpty()) {
-            ligaComNumero(q, "P_ALMOXARIFADO", numero(almoxarifado));
+            ligaComNumero(q, "P_ALMOXARIFADO", numero::decimal(almoxarifado));
         }
     }
 
     if (how.contrato == Detail::Contrato::Mestre) {
         const QString contrato = doMestre("ID_ORDEM_VENDA");
         if (!contrato.isEmpty()) {
-            ligaComNumero(q, "P_CONTRATO", numero(contrato));
+            ligaComNumero(q, "P_CONTRATO", numero::decimal(contrato));
         } else {
-            liga(q, "SEM_CONTRATO");
+            ligaTrecho(q, "SEM_CONTRATO");
         }
     } else {
-        contrato(q);
+        step({Filtro::Contrato});
     }
 
     if (how.camara == Detail::Camara::Mestre) {
         // The row without chamber counts only boxes outside any chamber; its
         // list holds the same boxes, whatever the chamber field says.
         if (!doMestre("ID_CAMARA").isEmpty())
-            ligaComNumero(q, "P_CAMARA", m.fieldByName("CODIGO_CAMARA").asFloat());
+            ligaComNumero(q, "P_CAMARA", m(QStringLiteral("CODIGO_CAMARA")).toDouble());
         else
-            liga(q, "P_SEM_CAMARA");
+            ligaTrecho(q, "P_SEM_CAMARA");
     } else {
-        camara(q);
+        step({Filtro::Camara});
     }
 
     if (how.rastreabilidade) {
         const QString codigo = doMestre("RASTREABILIDADE_ORIGINAL");
         if (!codigo.isEmpty()) {
-            liga(q, "P_RASTREABILIDADE");
+            ligaTrecho(q, "P_RASTREABILIDADE");
             q.paramByName("P_RASTREABILIDADE").setAsString(codigo);
         } else {
-            liga(q, "SEM_RASTREABILIDADE");
+            ligaTrecho(q, "SEM_RASTREABILIDADE");
         }
     }
 
     if (how.diaDoMestre) {
-        liga(q, "P_DATA");
-        dataEm(q, "P_DATA", m.fieldByName("DATA_PRODUCAO").asDateTime());
+        ligaTrecho(q, "P_DATA");
+        q.paramByName("P_DATA").setAsDateTime(std::floor(m(QStringLiteral("DATA_PRODUCAO")).toDateTime()));
     } else {
-        periodo(q);
+        step({Filtro::Periodo});
     }
     if (!how.embalagemNoFim)
-        embalagem(q);
-    almoxarifado(q);
-    if (!how.enderecadas && f_.chkAgruparEnderecadas)
-        liga(q, "P_QUEBRA_ENDERECAMENTO");
-    if (e_.vUtilizaFiltroLote > 0)
-        liga(q, "P_LOTE_ABATE");
-    if (e_.vUtilizaFiltroEspecieMovimento > 0)
-        liga(q, "P_ESPECIE_MOVIMENTO");
-    if (e_.vUtilizaFiltroMixProduto > 0)
-        liga(q, "P_MIX_PRODUTO");
-    if (e_.vUtilizaFiltroDataBase > 0) {
-        liga(q, "P_DATA_BASE");
-        q.paramByName("DATA_BASE").setAsDateTime(f_.edtDataBase);
-    }
-    conservacao(q);
+        step({Filtro::Embalagem});
+    step({Filtro::Almoxarifado});
+    if (!how.enderecadas)
+        step({Filtro::QuebraEnderecamento});
+    step({Filtro::Lote, Filtro::EspecieMovimento, Filtro::MixProduto, Filtro::DataBase, Filtro::Conservacao});
     if (how.sif)
         q.paramByName("P_CODIGO_SIF").setAsString(doMestre("CODIGO_SIF"));
-    if (f_.chkListarSomenteCaixasDisponivel)
-        liga(q, "P_DISPONIVEL_VENDA");
+    step({Filtro::Disponivel});
     if (how.embalagemNoFim)
-        embalagem(q);
+        step({Filtro::Embalagem});
 }
 
 // ---- Main queries ------------------------------------------------------------------
 
-void Est03Preparo::Q_LinhaBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::Q_ContratoBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::Q_DataBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::Q_DataEmbalagemBeforeOpen(Query &q) { prepareMain(q, {{}, true}); }
+void Est03Preparo::Q_LinhaBeforeOpen(Query &q) { prepareMain(q, {"Q_Linha"}); }
+void Est03Preparo::Q_ContratoBeforeOpen(Query &q) { prepareMain(q, {"Q_Contrato"}); }
+void Est03Preparo::Q_DataBeforeOpen(Query &q) { prepareMain(q, {"Q_Data"}); }
+void Est03Preparo::Q_DataEmbalagemBeforeOpen(Query &q) { prepareMain(q, {"Q_DataEmbalagem", {}, true}); }
 void Est03Preparo::Q_ProdutoBeforeOpen(Query &q)
 {
-    prepareMain(q, {{"P_ORDER_VALIDADECOD", "P_ORDER_VALIDADEDESC"}, false, true});
+    prepareMain(q, {"Q_Produto", {"P_ORDER_VALIDADECOD", "P_ORDER_VALIDADEDESC"}, false, true});
 }
-void Est03Preparo::Q_CamaraBeforeOpen(Query &q) { prepareMain(q, {}); }
+void Est03Preparo::Q_CamaraBeforeOpen(Query &q) { prepareMain(q, {"Q_Camara"}); }
 // The extra lower-case name matches no segment and changes nothing.
-void Est03Preparo::Q_RastreabilidadeBeforeOpen(Query &q) { prepareMain(q, {{"p_CODIGO_EMPRESA"}, false, false, true}); }
-void Est03Preparo::Q_GrupoBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::Q_TipoConservacaoBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::qryLinhaAbateBeforeOpen(Query &q) { prepareMain(q, {}); }
-void Est03Preparo::Q_NomenclaturaBeforeOpen(Query &q) { prepareMain(q, {{}, false, false, true}); }
+void Est03Preparo::Q_RastreabilidadeBeforeOpen(Query &q) { prepareMain(q, {"Q_Rastreabilidade", {"p_CODIGO_EMPRESA"}, false, false, true}); }
+void Est03Preparo::Q_GrupoBeforeOpen(Query &q) { prepareMain(q, {"Q_Grupo"}); }
+void Est03Preparo::Q_TipoConservacaoBeforeOpen(Query &q) { prepareMain(q, {"Q_TipoConservacao"}); }
+void Est03Preparo::qryLinhaAbateBeforeOpen(Query &q) { prepareMain(q, {"qryLinhaAbate"}); }
+void Est03Preparo::Q_NomenclaturaBeforeOpen(Query &q) { prepareMain(q, {"Q_Nomenclatura", {}, false, false, true}); }
 void Est03Preparo::Q_LoteSeparacaoBeforeOpen(Query &q)
 {
-    prepareMain(q, {{"P_ORDER_VALIDADECOD", "P_ORDER_VALIDADEDESC"}, false, true});
+    prepareMain(q, {"Q_LoteSeparacao", {"P_ORDER_VALIDADECOD", "P_ORDER_VALIDADEDESC"}, false, true});
 }
-void Est03Preparo::Q_AlmoxarifadoBeforeOpen(Query &q) { prepareMain(q, {}); }
+void Est03Preparo::Q_AlmoxarifadoBeforeOpen(Query &q) { prepareMain(q, {"Q_Almoxarifado"}); }
 
 // ---- Detail queries ----------------------------------------------------------------
 
@@ -422,62 +300,21 @@ EST03_DETAIL(Q_AlmoxarifadoAnaEnderecadasBeforeOpen, d.mestre = "Q_Almoxarifado"
 
 void Est03Preparo::Q_CamaraEnderecoBeforeOpen(Query &q)
 {
+    const Est03Grouping &g = doPrincipal(QStringLiteral("Q_CamaraEndereco"));
+    const auto step = [&](std::initializer_list<Filtro> filtros) {
+        for (Filtro filtro : filtros)
+            passo(q, g, filtro, CamaraEndereco);
+    };
     MarcaTrechosSQL(q,
                     listaA() + QStringList{"P_ENDERECO_ALMOXARIFADO", "P_PESQUISA_CAMARA_RUA", "P_PESQUISA_CAMARA_COLUNA",
                                            "P_PESQUISA_CAMARA_NIVEL", "P_PESQUISA_CAMARA_APTO"},
                     false);
-    empresa(q);
-    linha(q);
-    contrato(q);
-    camara(q);
-    periodo(q);
-    embalagem(q);
-    almoxarifado(q);
-    if (inteiro(f_.Edt_Endereco) > 0) {
-        liga(q, "P_ENDERECO_ALMOXARIFADO");
-        numeroEm(q, "ID_ENDERECO_ALMOXARIFADO", numero(e_.V_Id_EnderecoAlmoxarifado));
-    }
-    if (f_.Pnl_EstruturaEndereco) {
-        const std::pair<const QString *, const char *> partes[] = {
-            {&f_.Edt_CamaraRua, "P_PESQUISA_CAMARA_RUA"},
-            {&f_.Edt_CamaraColuna, "P_PESQUISA_CAMARA_COLUNA"},
-            {&f_.Edt_CamaraNivel, "P_PESQUISA_CAMARA_NIVEL"},
-            {&f_.Edt_CamaraApto, "P_PESQUISA_CAMARA_APTO"},
-        };
-        for (const auto &[texto, segmento] : partes) {
-            if (texto->trimmed().isEmpty())
-                continue;
-            liga(q, segmento);
-            q.paramByName(segmento).setAsString(*texto);
-        }
-    }
-    if (e_.vUtilizaFiltroEspecieMovimento > 0)
-        liga(q, "P_ESPECIE_MOVIMENTO");
-    if (e_.vUtilizaFiltroMixProduto > 0)
-        liga(q, "P_MIX_PRODUTO");
-    if (e_.vUtilizaFiltroDataBase > 0) {
-        liga(q, "P_DATA_BASE");
-        if (f_.edtDataBase > 0)
-            q.paramByName("DATA_BASE").setAsDateTime(f_.edtDataBase);
-        else
-            q.paramByName("DATA_BASE").clear();
-    }
-    conservacao(q);
-    if (f_.chkListarSomenteCaixasDisponivel)
-        liga(q, "P_DISPONIVEL_VENDA");
-    liga(q, f_.rgOrdenacao != 0 ? "P_ORDER_DESCRICAO" : "P_ORDER_CODIGO");
-
-    numeroEm(q, "P_CODIGO_PRODUTO", numero(f_.EdtProduto));
-    numeroEm(q, "P_DIA_ESTOQUE_INI", numero(f_.EdtDiasEstoqueIni));
-    numeroEm(q, "P_DIA_ESTOQUE_FIM", numero(f_.EdtDiasEstoqueFim));
-    numeroEm(q, "P_TENDAL", f_.chkTendal ? 1 : 0);
-    numeroEm(q, "P_DESOSSA", f_.chkDesossa ? 1 : 0);
-    numeroEm(q, "P_MIUDO", f_.chkMiudos ? 1 : 0);
-    numeroEm(q, "P_SUBPRODUTO", f_.chkSubProduto ? 1 : 0);
-    numeroEm(q, "FILTRA_SIF", e_.vUtilizaFiltroSIF);
-    numeroEm(q, "FILTRA_DATA_BASE", e_.vUtilizaFiltroDataBase);
-    numeroEm(q, "TIPO_RELATORIO", f_.rgTipoRelatorio);
-    numeroEm(q, "FILTRA_PROD_BLOQ", f_.grpbxProducaoBloqueada);
+    step({Filtro::Empresa, Filtro::Linha, Filtro::Contrato, Filtro::Camara, Filtro::Periodo, Filtro::Embalagem,
+          Filtro::Almoxarifado, Filtro::Endereco, Filtro::EstruturaEndereco, Filtro::EspecieMovimento,
+          Filtro::MixProduto, Filtro::DataBase, Filtro::Conservacao, Filtro::Disponivel, Filtro::Ordem});
+    // The statement's own bindings: the driver binds nothing here.
+    step({Filtro::Produto, Filtro::DiasEstoque, Filtro::Classificacao, Filtro::FiltraSif, Filtro::FiltraDataBase,
+          Filtro::TipoRelatorio, Filtro::ProducaoBloqueada});
 }
 
 Est03Preparo::Handler Est03Preparo::handlerFor(const QString &queryName)

@@ -1,8 +1,11 @@
 #pragma once
 // Preparation of the EST03 queries before each open: every segment of the
-// template off, the segments of the filters in use on, their parameters
-// bound from the filter panel, the run state and, for detail queries, the
-// current row of the grouping's main query.
+// template off, then the steps of the handler, each a filter of the run
+// (Est03Filtro) or, for detail queries, a key of the current row of the
+// grouping's main query.
+#include "reports/est03/Est03Filtro.h"
+#include "reports/est03/Est03Run.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,52 +16,16 @@ class Query;
 
 namespace novra::est03 {
 
-// What the filter panel's controls hold, by control name. Coded fields hold
-// their text; dates are day counts; radio groups and the combo their index.
-struct Est03Filtros {
-    QString edt_empresa = QStringLiteral("0");
-    QString edLinha = QStringLiteral("0");
-    QString edContrato = QStringLiteral("0");
-    QString edCamara = QStringLiteral("0");
-    bool Chk_Periodo = false;
-    double DT_Inicial = 0, DT_Final = 0;
-    bool chk_dataEmbalagem = false;
-    double DT_EmbalagemInicio = 0, DT_EmbalagemFim = 0;
-    QString Edt_Almoxarifado = QStringLiteral("0");
-    QString edtConservacao = QStringLiteral("0");
-    bool chkListarSomenteCaixasDisponivel = false;
-    int rgOrdenacao = 0;
-    int cmbQuebra = 0;
-    bool chkAgruparEnderecadas = false;
-    bool chkTendal = true, chkDesossa = true, chkMiudos = true, chkSubProduto = true;
-    QString EdtDiasEstoqueIni = QStringLiteral("0");
-    QString EdtDiasEstoqueFim = QStringLiteral("9999");
-    int grpbxProducaoBloqueada = 0;
-    double edtDataBase = 0;
-    int rgTipoRelatorio = 0;
-    QString EdtProduto = QStringLiteral("0");
-    QString Edt_Endereco = QStringLiteral("0");
-    bool Pnl_EstruturaEndereco = false;   // the address-structure row is visible
-    QString Edt_CamaraRua, Edt_CamaraColuna, Edt_CamaraNivel, Edt_CamaraApto;
-};
-
-// The form's run state, set by the run driver before it opens a main query.
-struct Est03Estado {
-    double v_sequencialLinha = 0;
-    double vUtilizaFiltroLote = 0;
-    double vUtilizaFiltroSIF = 0;
-    double vUtilizaFiltroEspecieMovimento = 0;
-    double vUtilizaFiltroMixProduto = 0;
-    double vUtilizaFiltroDataBase = 0;
-    QString V_Id_EnderecoAlmoxarifado;
-};
-
 class Est03Preparo {
 public:
-    // master: the open main query of a grouping, by name ("Q_Contrato"),
-    // whose current row the detail handlers read.
-    using MasterLookup = std::function<db::Query &(const QString &name)>;
-    Est03Preparo(const Est03Filtros &filtros, const Est03Estado &estado, MasterLookup master);
+    // A main row's columns by name, as the detail handlers read its keys;
+    // an unknown column throws.
+    using MainRow = std::function<db::Variant(const QString &column)>;
+    // master: the row of a grouping's main query, by the query's name
+    // ("Q_Contrato"), that the detail handlers read: the open query's
+    // current row, or a row's keys held elsewhere.
+    using MasterLookup = std::function<MainRow(const QString &name)>;
+    Est03Preparo(const Est03Run &run, MasterLookup master);
 
     using Handler = void (Est03Preparo::*)(db::Query &);
     // The handler of a query ("Q_Contrato" -> Q_ContratoBeforeOpen); nullptr when none.
@@ -118,19 +85,10 @@ private:
     struct Detail;
     void prepareMain(db::Query &q, const Main &how);
     void prepareDetail(db::Query &q, const Detail &how);
-    // Steps shared by the handlers, each switching on its segment and
-    // binding its parameters from the panel.
-    void empresa(db::Query &q) const;
-    void linha(db::Query &q) const;
-    void contrato(db::Query &q) const;
-    void camara(db::Query &q) const;
-    void periodo(db::Query &q) const;
-    void embalagem(db::Query &q) const;
-    void almoxarifado(db::Query &q) const;
-    void conservacao(db::Query &q) const;
+    // One step: the rows of a filter at that place.
+    void passo(db::Query &q, const Est03Grouping &g, Filtro filtro, Onde onde) const;
 
-    const Est03Filtros &f_;
-    const Est03Estado &e_;
+    const Est03Run &run_;
     MasterLookup master_;
 };
 

@@ -1,4 +1,5 @@
 #include "Est03Sql.h"
+#include "Est03Grouping.h"
 
 #include "dbutil/SqlAssembly.h"
 #include "dbutil/SqlMarkers.h"
@@ -44,7 +45,7 @@ enum Flag : unsigned {
     DetailPlain = 1u << 6,        // detail is a plain UNION ALL without production date or order
     PesoPlain = 1u << 7,          // PESO = SUM(PESO)
     QuantidadePecas = 1u << 8,    // pieces column named QUANTIDADE_PECAS
-    DetailBySif = 1u << 9,        // detail narrowed by the main row's SIF in grouping 8
+    DetailBySif = 1u << 9,        // detail narrowed by the main row's SIF when SIF splits the rows
     TendalOnly = 1u << 10,        // boxes enter only as carcass classification
     Traceability = 1u << 11,      // traceability columns and detail segments
     NoSplit = 1u << 12,           // no addressed list, so the analytic list is never split
@@ -57,8 +58,8 @@ struct Branch {
     QString extra;
 };
 
+// What a main statement and its detail statements add to the shared blocks.
 struct Grouping {
-    QList<int> indexes;
     QString main, analitico, enderecadas;
     QString frame;             // block of the main query
     QString columns;           // main row columns beyond the product ones
@@ -80,7 +81,6 @@ QList<Grouping> buildGroupings()
     QList<Grouping> g;
     {
         Grouping x;
-        x.indexes = {0};
         x.main = "Q_Linha"; x.analitico = "Q_LinhaAna"; x.enderecadas = "Q_LinhaAnaEnderecadas";
         x.columns = kLinhaColumns;
         x.joins = kLinhaJoin;
@@ -93,7 +93,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {1};
         x.main = "Q_Contrato"; x.analitico = "Q_ContratoAna"; x.enderecadas = "Q_ContratoAnaEnderecadas";
         x.columns = "V.ID_ORDEM_VENDA,\n"
                     "       SUBSTR(DECODE(O.ID_ORDEM_VENDA, 0, ' SEM CONTRATO', O.DESCRICAO), 1, 34) ORDEM_VENDA,\n"
@@ -108,7 +107,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {2};
         x.main = "Q_Data"; x.analitico = "Q_DataAna"; x.enderecadas = "Q_DataAnaEnderecadas";
         x.columns = "V.DATA_PRODUCAO, V.SEQUENCIAL_LINHA, LI.CODIGO_LINHA, LI.CODIGO_LINHA || ' ' || LI.DESCRICAO DESCRICAO_LINHA";
         x.joins = kLinhaJoin;
@@ -121,7 +119,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x = g.last();
-        x.indexes = {3};
         x.main = "Q_DataEmbalagem"; x.analitico = "Q_DataEmbalagemAna"; x.enderecadas = "Q_DataEmbalagemAnaEnderecadas";
         x.columns += ", TRUNC(V.DATA_ETIQUETA) DATA_ETIQUETA";
         x.keySelect += " TM.DATA_ETIQUETA,";
@@ -130,7 +127,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {4, 7, 8};
         x.main = "Q_Produto"; x.analitico = "Q_ProdutoAna"; x.enderecadas = "Q_ProdutoAnaEnderecadas";
         x.frame = "main_produto";
         x.columns = "V.DATA_PRODUCAO,\n"
@@ -144,7 +140,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {5};
         x.main = "Q_Camara"; x.analitico = "Q_CamaraAna";
         x.columns = "C.CODIGO_CAMARA, C.NUMERO_CAMARA, C.NUMERO_CAMARA || ' ' || NVL(C.DESCRICAO, 'Sem Câmara') DESCRICAO_CAMARA";
         x.keySelect = "       TM.ID_CAMARA, TM.CODIGO_CAMARA, TM.NUMERO_CAMARA, TM.DESCRICAO_CAMARA,";
@@ -156,7 +151,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {6};
         x.main = "Q_Rastreabilidade"; x.analitico = "Q_RastreabilidadeAna"; x.enderecadas = "Q_RastreabilidadeAnaEnderecadas";
         x.columns = "V.SEQUENCIAL_LINHA, LI.CODIGO_LINHA, LI.CODIGO_LINHA || ' ' || LI.DESCRICAO DESCRICAO_LINHA,\n"
                     "       NVL(NOVRA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(I.CODIGO_EMPRESA, I.RASTREABILIDADE), '-') RASTREABILIDADE,\n"
@@ -178,7 +172,6 @@ QList<Grouping> buildGroupings()
         "  JOIN NOVRA_MAT.GRUPO G ON G.CODIGO_GRUPO = M.CODIGO_GRUPO AND G.CODIGO_FAMILIA = F.CODIGO_FAMILIA");
     {
         Grouping x;
-        x.indexes = {9};
         x.main = "Q_Grupo"; x.analitico = "Q_GrupoAna"; x.enderecadas = "Q_GrupoAnaEnderecadas";
         x.columns = "M.CODIGO_FAMILIA, F.NOME NOME_FAMILIA, M.CODIGO_GRUPO, G.NOME NOME_GRUPO";
         x.joins = materialJoins;
@@ -190,7 +183,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x = g.last();
-        x.indexes = {10};
         x.main = "Q_TipoConservacao"; x.analitico = "Q_TipoConservacaoAna"; x.enderecadas = "Q_TipoConservacaoAnaEnderecadas";
         x.columns += ", V.ID_TIPO_CONSERVACAO, C.DESCRICAO DESC_TIPO_CONSERVACAO";
         x.joins += "\n  JOIN NOVRA_VEN.TIPO_CONSERVACAO C ON C.ID_TIPO_CONSERVACAO = V.ID_TIPO_CONSERVACAO";
@@ -202,7 +194,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {11};
         x.main = "qryLinhaAbate"; x.analitico = "qryLinhaAbateAnalitico"; x.enderecadas = "qryLinhaAbateAnaliticoEnd";
         const QString cols = QStringLiteral("V.SEQUENCIAL_LINHA, LA.CODIGO_LINHA_ABATE, LA.DESCRICAO DESC_LINHA_ABATE");
         x.branches = {
@@ -232,7 +223,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {12};
         x.main = "Q_Nomenclatura"; x.analitico = "Q_NomenclaturaAna"; x.enderecadas = "Q_NomenclaturaAnaEnderecada";
         x.branches = {
             {"KIND_E",
@@ -260,7 +250,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {13};
         x.main = "Q_LoteSeparacao"; x.analitico = "Q_LoteSeparacaoAna"; x.enderecadas = "Q_LoteSeparacaoAnaEnderecadas";
         x.frame = "main_produto";
         x.columns = "V.DATA_PRODUCAO,\n"
@@ -277,7 +266,6 @@ QList<Grouping> buildGroupings()
     }
     {
         Grouping x;
-        x.indexes = {15};
         x.main = "Q_Almoxarifado"; x.analitico = "Q_AlmoxarifadoAna"; x.enderecadas = "Q_AlmoxarifadoAnaEnderecadas";
         x.columns = "V.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO, V.CODIGO_ALMOXARIFADO || ' ' || A.NOME DESCRICAO_ALMOXARIFADO";
         x.keySelect = "       TM.CODIGO_ALMOXARIFADO, TM.NOME_ALMOXARIFADO, TM.DESCRICAO_ALMOXARIFADO,";
@@ -290,7 +278,7 @@ QList<Grouping> buildGroupings()
     return g;
 }
 
-const QList<Grouping> &groupings()
+const QList<Grouping> &statementRows()
 {
     static const QList<Grouping> g = buildGroupings();
     return g;
@@ -426,14 +414,14 @@ QString camaraEnderecoText()
 QList<TemplateInfo> buildTemplates()
 {
     QList<TemplateInfo> t;
-    for (const Grouping &g : groupings())
-        t << TemplateInfo{g.main, QueryKind::Main, {}, g.indexes};
-    t << TemplateInfo{"Q_CamaraEndereco", QueryKind::CamaraEndereco, {}, {14}};
-    for (const Grouping &g : groupings())
-        t << TemplateInfo{g.analitico, QueryKind::Analitico, g.main, g.indexes};
-    for (const Grouping &g : groupings())
+    for (const Grouping &g : statementRows())
+        t << TemplateInfo{g.main, QueryKind::Main, {}, groupingsOf(g.main)};
+    t << TemplateInfo{"Q_CamaraEndereco", QueryKind::CamaraEndereco, {}, groupingsOf("Q_CamaraEndereco")};
+    for (const Grouping &g : statementRows())
+        t << TemplateInfo{g.analitico, QueryKind::Analitico, g.main, groupingsOf(g.main)};
+    for (const Grouping &g : statementRows())
         if (!g.enderecadas.isEmpty())
-            t << TemplateInfo{g.enderecadas, QueryKind::Enderecadas, g.main, g.indexes};
+            t << TemplateInfo{g.enderecadas, QueryKind::Enderecadas, g.main, groupingsOf(g.main)};
     t << TemplateInfo{"Q_Parametros", QueryKind::Parametros, {}, {}};
     return t;
 }
@@ -505,7 +493,7 @@ QString templateText(const QString &name)
         text = block("parametros");
     } else {
         const QString main = info.kind == QueryKind::Main ? name : info.master;
-        for (const Grouping &g : groupings())
+        for (const Grouping &g : statementRows())
             if (g.main == main)
                 text = info.kind == QueryKind::Main ? mainText(g) : detailText(g, info.kind);
     }

@@ -14,7 +14,7 @@ struct TemplateInfo {
     QString name;        // component name: "Q_Contrato", "Q_ContratoAna", ...
     QueryKind kind;
     QString master;      // main query of a detail query, empty otherwise
-    QList<int> groupings; // cmbQuebra indexes served
+    QList<int> groupings; // cmbQuebra indexes served (Est03Grouping)
 };
 
 // A block file of the resources (blocks/NAME.sql), or one "--@NAME" section

@@ -1,6 +1,7 @@
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
 #include "Est03Consultas.h"
+#include "Est03Grouping.h"
 
 #include "dbutil/ServerQueries.h"
 #include "forms/controls/DateEdit.h"
@@ -150,7 +151,7 @@ void TF_REstoqueGeral::wireHandlers()
 
 void TF_REstoqueGeral::FormShow()
 {
-    AtualizaPainelEndereco(cmbQuebra->currentIndex() == 14);
+    AtualizaPainelEndereco(quebraComEndereco());
     TF_Print_Form5::FormShow();
     CarregaAlmoxarifadoPadrao(edt_empresa->text());
     rgTipoRelatorioClick(rgTipoRelatorio);
@@ -163,10 +164,10 @@ void TF_REstoqueGeral::FormShow()
     }
 }
 
-TF_REstoqueGeral::BlockedEcho TF_REstoqueGeral::blockedProductionEcho() const
+TF_REstoqueGeral::BlockedEcho TF_REstoqueGeral::blockedProductionEcho(int producaoBloqueada)
 {
     const QString bloqueada = QStringLiteral("\"Bloqueada\"");
-    switch (grpbxProducaoBloqueada->itemIndex()) {
+    switch (producaoBloqueada) {
     case 0:
         return {true, QStringLiteral("Listar Caixas com produção ") + bloqueada};
     case 2:
@@ -178,7 +179,7 @@ TF_REstoqueGeral::BlockedEcho TF_REstoqueGeral::blockedProductionEcho() const
 
 void TF_REstoqueGeral::ExibeFiltroProducaoBloqueada(report::CheckBox &check, report::Label &label) const
 {
-    const BlockedEcho e = blockedProductionEcho();
+    const BlockedEcho e = blockedProductionEcho(grpbxProducaoBloqueada->itemIndex());
     check.visible = e.shown;
     check.checked = e.shown;
     label.visible = e.shown;

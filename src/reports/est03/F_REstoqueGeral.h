@@ -40,7 +40,7 @@ class DropDownList;
 class RadioGroup;
 class PanelProbe;
 class Est03Consultas;
-struct Est03Filtros;
+struct Est03Run;
 struct Est03Estado;
 struct Est03Bandas;
 
@@ -210,8 +210,8 @@ public:
     // other sender prints.
     void Imprime_Visualiza(QObject *Sender);
 
-    // The form's EST03 queries, prepared from the panel and the run state at
-    // each open.
+    // The form's EST03 queries, prepared at each open from the last run
+    // (Consultas().run).
     Est03Consultas &Consultas();
     // The main query of the grouping chosen, whose rows the report prints.
     db::Query *consultaPrincipal() override;
@@ -239,15 +239,18 @@ private:
     void ConfiguraLoteAbate(double empresa);
     bool CamaraPossuiEstrutura(double camara);
     void AtualizaPainelEndereco(bool exibir);
+    // The grouping chosen shows the chamber-address row.
+    bool quebraComEndereco() const;
 
     // Run driver.
     void ValidaPeriodos();
     void ValidaDiasEstoque();
     void carregaMemo(QPlainTextEdit *memo, int chave, bool numerico, double &flag, QString *cabecalho);
-    void carregaMixProduto();
-    void verificaDataBase();
-    Est03Filtros filtrosDoPainel() const;
-    Est03Estado estadoDaExecucao() const;
+    void carregaMixProduto(Est03Estado &e);
+    void verificaDataBase(Est03Estado &e);
+    // The run's value: the panel as it stands, with the state the driver's
+    // steps left.
+    Est03Run runDoPainel(const Est03Estado &estado) const;
 
     // Band handlers, one table row per layout.
     void wireBands(Est03Layout layout, report::Report &r);
@@ -268,20 +271,9 @@ private:
         bool shown = false;
         QString caption;
     };
-    BlockedEcho blockedProductionEcho() const;
+    static BlockedEcho blockedProductionEcho(int producaoBloqueada);
     bool firstShow_ = true;
     void updateAgrupar(bool enabled);
-
-    // Run state, set by the run and read by the statements and bands.
-    double v_sequencialLinha = 0;
-    double vUtilizaFiltroLote = 0;
-    double vUtilizaFiltroSIF = 0;
-    double vUtilizaFiltroEspecieMovimento = 0;
-    double vUtilizaFiltroMixProduto = 0;
-    double vUtilizaFiltroDataBase = 0;
-    QString cabecalhoSIF;
-    QString cabecalhoEspecieMovimento;
-    QString cabecalhoMixProduto;
 
     // The chamber the address panel was last arranged for.
     QString V_CodigoCamara;

@@ -5,16 +5,14 @@
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
 #include "Est03Consultas.h"
+#include "Est03Grouping.h"
+#include "Est03Run.h"
 
 #include "dbutil/ServerQueries.h"
-#include "forms/controls/DateEdit.h"
 #include "platform/report/Elements.h"
 #include "platform/report/QueryPipeline.h"
 #include "platform/report/Report.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <stdexcept>
 
 namespace novra::est03 {
@@ -28,11 +26,9 @@ struct Est03Bandas {
     Est03Layout layout;
     const char *headerHandler;      // name of the page header's handler
     const char *detailHandler;      // name of the detail band's handler; null: none
-    const char *titulo;             // before " (Sintético)" / " (Analítico)"; null: no title switch
     Cabecalho cabecalho;
     Detalhe detalhe;
-    const char *principal, *pipeline;
-    const char *analitico, *enderecadas;   // label-list queries; null: none
+    const char *pipeline;           // the main statement's; those of the label lists are named after their statements
 };
 
 namespace {
@@ -40,44 +36,38 @@ namespace {
 using C = Est03Bandas::Cabecalho;
 using D = Est03Bandas::Detalhe;
 
+// The statements and the title are the grouping's (Est03Grouping).
 const Est03Bandas kBandas[] = {
-    {Est03Layout::Linha, "ppHeaderBand2BeforePrint", "ppDetailBand2BeforePrint", "Estoque Físico por Linha de Produto",
-     C::Estoque, D::Completo, "Q_Linha", "ppDBPipeline_Linha", "Q_LinhaAna", "Q_LinhaAnaEnderecadas"},
-    {Est03Layout::Contrato, "ppHeaderBand1BeforePrint", "ppDetailBand1BeforePrint", "Estoque Físico por Contrato",
-     C::Estoque, D::Completo, "Q_Contrato", "ppDBPipeline_Contrato", "Q_ContratoAna", "Q_ContratoAnaEnderecadas"},
-    {Est03Layout::Data, "ppHeaderBand4BeforePrint", "ppDetailBand4BeforePrint", "Estoque Físico por Data de Produção",
-     C::Estoque, D::Completo, "Q_Data", "ppDBPipeline_Data", "Q_DataAna", "Q_DataAnaEnderecadas"},
-    {Est03Layout::DataEmbalagem, "ppHeaderBand14BeforePrint", "ppDetailBand35BeforePrint",
-     "Estoque Físico por Data de Embalagem / Produção", C::Estoque, D::Completo, "Q_DataEmbalagem",
-     "ppDBPipeline_DataEmbalagem", "Q_DataEmbalagemAna", "Q_DataEmbalagemAnaEnderecadas"},
-    {Est03Layout::Produto, "ppHeaderBand6BeforePrint", "ppDetailBand15BeforePrint", nullptr, C::Produto, D::SemTitulo,
-     "Q_Produto", "ppDBPipeline_Produto", "Q_ProdutoAna", "Q_ProdutoAnaEnderecadas"},
-    {Est03Layout::Camara, "ppHeaderBand3BeforePrint", "ppDetailBand3BeforePrint", "Estoque Físico por Câmara",
-     C::Estoque, D::SemEnderecadas, "Q_Camara", "ppDBPipeline_Camara", "Q_CamaraAna", nullptr},
-    {Est03Layout::Rastreabilidade, "ppHeaderBand5BeforePrint", "ppDetailBand5BeforePrint",
-     "Estoque Físico por Código de Rastreabilidade", C::Estoque, D::Completo, "Q_Rastreabilidade",
-     "ppDBPipeline_Rastreabilidade", "Q_RastreabilidadeAna", "Q_RastreabilidadeAnaEnderecadas"},
-    {Est03Layout::Grupo, "ppHeaderBand7BeforePrint", "ppDetailBand18BeforePrint", "Estoque Físico por Família e Grupo",
-     C::Estoque, D::Completo, "Q_Grupo", "ppDBPipeline_Grupo", "Q_GrupoAna", "Q_GrupoAnaEnderecadas"},
-    {Est03Layout::TipoConservacao, "ppHeaderBand8BeforePrint", "ppDetailBand21BeforePrint",
-     "Estoque Físico por Tipo Conservação", C::Estoque, D::Completo, "Q_TipoConservacao", "ppDBPipeline_TipoConservacao",
-     "Q_TipoConservacaoAna", "Q_TipoConservacaoAnaEnderecadas"},
-    {Est03Layout::LinhaAbate, "ppHeaderBand9BeforePrint", "ppDetailBand24BeforePrint",
-     "Estoque Físico por Classificação Abate", C::Estoque, D::Completo, "qryLinhaAbate", "ppDBPipeline_LinhaAbate",
-     "qryLinhaAbateAnalitico", "qryLinhaAbateAnaliticoEnd"},
-    {Est03Layout::Nomenclatura, "ppHeaderBand10BeforePrint", "ppDetailBand27BeforePrint",
-     "Estoque Físico por Nomenclatura e Linha Produto", C::Estoque, D::Completo, "Q_Nomenclatura",
-     "ppDBPipeline_Nomenclatura", "Q_NomenclaturaAna", "Q_NomenclaturaAnaEnderecada"},
-    {Est03Layout::LoteSeparacao, "ppHeaderBand11BeforePrint", "ppDetailBand30BeforePrint", "Lote Separação", C::Estoque,
-     D::SemTitulo, "Q_LoteSeparacao", "ppDBPipeline_LoteSeparacao", "Q_LoteSeparacaoAna",
-     "Q_LoteSeparacaoAnaEnderecadas"},
-    {Est03Layout::CamaraEnderecoSintetico, "ppHeaderBand12BeforePrint", nullptr, nullptr, C::CamaraEndereco, D::Nenhum,
-     "Q_CamaraEndereco", "ppDBPipelineCamaraEnderecoSintetico", nullptr, nullptr},
-    {Est03Layout::CamaraEnderecoAnalitico, "ppHeaderBand13BeforePrint", nullptr, nullptr, C::CamaraEndereco, D::Nenhum,
-     "Q_CamaraEndereco", "ppDBPipelineCamaraEnderecoAnalitico", nullptr, nullptr},
-    {Est03Layout::Almoxarifado, "ppHeaderBand15BeforePrint", "ppDetailBand38BeforePrint",
-     "Estoque Físico por Almoxarifado", C::Estoque, D::Completo, "Q_Almoxarifado", "ppDBPipelineAlmoxarifado",
-     "Q_AlmoxarifadoAna", "Q_AlmoxarifadoAnaEnderecadas"},
+    {Est03Layout::Linha, "ppHeaderBand2BeforePrint", "ppDetailBand2BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Linha"},
+    {Est03Layout::Contrato, "ppHeaderBand1BeforePrint", "ppDetailBand1BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Contrato"},
+    {Est03Layout::Data, "ppHeaderBand4BeforePrint", "ppDetailBand4BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Data"},
+    {Est03Layout::DataEmbalagem, "ppHeaderBand14BeforePrint", "ppDetailBand35BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_DataEmbalagem"},
+    {Est03Layout::Produto, "ppHeaderBand6BeforePrint", "ppDetailBand15BeforePrint", C::Produto, D::SemTitulo,
+     "ppDBPipeline_Produto"},
+    {Est03Layout::Camara, "ppHeaderBand3BeforePrint", "ppDetailBand3BeforePrint", C::Estoque, D::SemEnderecadas,
+     "ppDBPipeline_Camara"},
+    {Est03Layout::Rastreabilidade, "ppHeaderBand5BeforePrint", "ppDetailBand5BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Rastreabilidade"},
+    {Est03Layout::Grupo, "ppHeaderBand7BeforePrint", "ppDetailBand18BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Grupo"},
+    {Est03Layout::TipoConservacao, "ppHeaderBand8BeforePrint", "ppDetailBand21BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_TipoConservacao"},
+    {Est03Layout::LinhaAbate, "ppHeaderBand9BeforePrint", "ppDetailBand24BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_LinhaAbate"},
+    {Est03Layout::Nomenclatura, "ppHeaderBand10BeforePrint", "ppDetailBand27BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipeline_Nomenclatura"},
+    {Est03Layout::LoteSeparacao, "ppHeaderBand11BeforePrint", "ppDetailBand30BeforePrint", C::Estoque, D::SemTitulo,
+     "ppDBPipeline_LoteSeparacao"},
+    {Est03Layout::CamaraEnderecoSintetico, "ppHeaderBand12BeforePrint", nullptr, C::CamaraEndereco, D::Nenhum,
+     "ppDBPipelineCamaraEnderecoSintetico"},
+    {Est03Layout::CamaraEnderecoAnalitico, "ppHeaderBand13BeforePrint", nullptr, C::CamaraEndereco, D::Nenhum,
+     "ppDBPipelineCamaraEnderecoAnalitico"},
+    {Est03Layout::Almoxarifado, "ppHeaderBand15BeforePrint", "ppDetailBand38BeforePrint", C::Estoque, D::Completo,
+     "ppDBPipelineAlmoxarifado"},
 };
 
 const Est03Bandas &bandasDe(Est03Layout layout)
@@ -134,6 +124,7 @@ Report &TF_REstoqueGeral::Relatorio(Est03Layout layout)
     if (slot)
         return *slot;
     const Est03Bandas &b = bandasDe(layout);
+    const Est03Grouping &g = groupingOf(layout);
     Est03Consultas &consultas = Consultas();
     const auto pipeline = [&](const char *query, const QString &name) -> report::QueryPipeline * {
         if (!query)
@@ -144,11 +135,11 @@ Report &TF_REstoqueGeral::Relatorio(Est03Layout layout)
         return p.get();
     };
     Est03LayoutSources sources;
-    sources.main = pipeline(b.principal, QLatin1String(b.pipeline));
-    if (b.analitico)
-        sources.analitico = pipeline(b.analitico, QStringLiteral("ppDBPipeline_") + QLatin1String(b.analitico));
-    if (b.enderecadas)
-        sources.enderecadas = pipeline(b.enderecadas, QStringLiteral("ppDBPipeline_") + QLatin1String(b.enderecadas));
+    sources.main = pipeline(g.principal, QLatin1String(b.pipeline));
+    if (g.analitico)
+        sources.analitico = pipeline(g.analitico, QStringLiteral("ppDBPipeline_") + QLatin1String(g.analitico));
+    if (g.enderecadas)
+        sources.enderecadas = pipeline(g.enderecadas, QStringLiteral("ppDBPipeline_") + QLatin1String(g.enderecadas));
     if (!layoutBuilder_)
         throw std::logic_error("EST03 layouts are not available");
     std::unique_ptr<Report> r = layoutBuilder_(layout, sources);
@@ -171,11 +162,14 @@ void TF_REstoqueGeral::wireBands(Est03Layout layout, Report &r)
         banda(names.detailBand).beforePrint = [this, &b](Band &band) { detailBeforePrint(b, band); };
 }
 
-// ppHeaderBand1BeforePrint and its kin.
+// ppHeaderBand1BeforePrint and its kin: everything they echo is the run's.
 void TF_REstoqueGeral::headerBeforePrint(const Est03Bandas &b, Band &band)
 {
     namespace h = header;
     const Report &r = band.report();
+    const Est03Run &run = Consultas().run;
+    const Est03Filtros &f = run.f;
+    const Est03Cabecalho &c = run.cabecalho;
 
     // 1. The logo (and the database user), read once per run: every page
     // shows the same.
@@ -188,72 +182,69 @@ void TF_REstoqueGeral::headerBeforePrint(const Est03Bandas &b, Band &band)
 
     // 2. The filter summary.
     const auto par = [](const QString &codigo, const QString &descricao) { return codigo + QStringLiteral(" - ") + descricao; };
-    escreve(r, h::Camara, par(edCamara->text(), lblCamara->text()));
-    escreve(r, h::Contrato, par(edContrato->text(), lblContrato->text()));
-    escreve(r, h::Produto, par(EdtProduto->text(), Label8->text()));
-    escreve(r, h::Linha, par(edLinha->text(), lblLinha->text()));
-    escreve(r, h::TipoConservacao, par(edtConservacao->text(), txtConservacao->text()));
-    escreve(r, h::Almoxarifado, par(Edt_Almoxarifado->text(), lbl_AlmoxarifadoDescricao->text()));
-    escreve(r, h::DiasEstoque, EdtDiasEstoqueIni->text() + QStringLiteral(" à ") + EdtDiasEstoqueFim->text());
-    escreve(r, h::SIF, cabecalhoSIF);
-    escreve(r, h::EspecieMovimento, cabecalhoEspecieMovimento);
-    exibe(r, h::MixProdutoCaption, ckbMixProduto->isChecked());
-    exibe(r, h::MixProduto, ckbMixProduto->isChecked());
-    escreve(r, h::MixProduto, cabecalhoMixProduto);
-    exibe(r, h::DataBaseCaption, ckbDataBase->isChecked());
-    exibe(r, h::DataBase, ckbDataBase->isChecked());
-    escreve(r, h::DataBase, edtDataBase->dateText());
+    escreve(r, h::Camara, par(f.edCamara, c.camara));
+    escreve(r, h::Contrato, par(f.edContrato, c.contrato));
+    escreve(r, h::Produto, par(f.EdtProduto, c.produto));
+    escreve(r, h::Linha, par(f.edLinha, c.linha));
+    escreve(r, h::TipoConservacao, par(f.edtConservacao, c.conservacao));
+    escreve(r, h::Almoxarifado, par(f.Edt_Almoxarifado, c.almoxarifado));
+    escreve(r, h::DiasEstoque, f.EdtDiasEstoqueIni + QStringLiteral(" à ") + f.EdtDiasEstoqueFim);
+    escreve(r, h::SIF, run.e.cabecalhoSIF);
+    escreve(r, h::EspecieMovimento, run.e.cabecalhoEspecieMovimento);
+    exibe(r, h::MixProdutoCaption, c.mixProduto);
+    exibe(r, h::MixProduto, c.mixProduto);
+    escreve(r, h::MixProduto, run.e.cabecalhoMixProduto);
+    exibe(r, h::DataBaseCaption, c.dataBase);
+    exibe(r, h::DataBase, c.dataBase);
+    escreve(r, h::DataBase, c.dataBaseTexto);
 
     // 3
-    elemento<report::CheckBox>(r, h::CamarasDisponiveis).checked = chkListarSomenteCaixasDisponivel->isChecked();
-    ExibeFiltroProducaoBloqueada(elemento<report::CheckBox>(r, h::ProducaoBloqueadaCheck),
-                                 elemento<report::Label>(r, h::ProducaoBloqueada));
+    elemento<report::CheckBox>(r, h::CamarasDisponiveis).checked = f.chkListarSomenteCaixasDisponivel;
+    const BlockedEcho bloqueada = blockedProductionEcho(f.grpbxProducaoBloqueada);
+    auto &bloqueadaCheck = elemento<report::CheckBox>(r, h::ProducaoBloqueadaCheck);
+    auto &bloqueadaLabel = elemento<report::Label>(r, h::ProducaoBloqueada);
+    bloqueadaCheck.visible = bloqueada.shown;
+    bloqueadaCheck.checked = bloqueada.shown;
+    bloqueadaLabel.visible = bloqueada.shown;
+    bloqueadaLabel.caption = bloqueada.caption;
 
     // 4. A production period or a base date replaces "Estoque em:".
-    const bool periodo = Chk_Periodo->isChecked();
+    const bool periodo = f.Chk_Periodo;
     exibe(r, h::ProducaoCaption, periodo);
     exibe(r, h::Producao, periodo);
-    escreve(r, h::Producao, DT_Inicial->dateText() + QStringLiteral(" a ") + DT_Final->dateText());
-    const bool estoqueEm = !periodo && !ckbDataBase->isChecked();
+    escreve(r, h::Producao, c.inicialTexto + QStringLiteral(" a ") + c.finalTexto);
+    const bool estoqueEm = !periodo && !c.dataBase;
     exibe(r, h::EstoqueEmCaption, estoqueEm);
     exibe(r, h::EstoqueEm, estoqueEm);
 
     // 5. Title, and the layout's own differences.
-    const bool sintetico = rgTipoRelatorio->itemIndex() != 0;
+    const bool sintetico = !run.analitico();
     const auto titulo = [&](const QString &base) {
         escreve(r, h::Titulo, base + (sintetico ? QStringLiteral(" (Sintético)") : QStringLiteral(" (Analítico)")));
     };
     switch (b.cabecalho) {
     case Est03Bandas::Cabecalho::Estoque:
-        titulo(QString::fromUtf8(b.titulo));
+        titulo(QString::fromUtf8(groupingOf(b.layout).titulo));
         break;
     case Est03Bandas::Cabecalho::Produto:
+        // The three product groupings share the layout; each has its title.
         arrangeProductColumns(band.report());
-        switch (cmbQuebra->currentIndex()) {
-        case 7:
-            titulo(QStringLiteral("Estoque Físico Produto, Data Produção e Validade"));
-            break;
-        case 8:
-            titulo(QStringLiteral("Estoque Físico Produto, Data Produção e SIF"));
-            break;
-        default:
-            titulo(QStringLiteral("Estoque Físico por Produto e Data de Produção"));
-        }
+        titulo(QString::fromUtf8(run.grouping().titulo));
         break;
     case Est03Bandas::Cabecalho::CamaraEndereco: {
-        escreve(r, h::Empresa, QStringLiteral("( ") + edt_empresa->text() + QStringLiteral(" )") + QStringLiteral(" - ") +
-                                   Label4->text());
+        escreve(r, h::Empresa, QStringLiteral("( ") + f.edt_empresa + QStringLiteral(" )") + QStringLiteral(" - ") +
+                                   c.empresa);
         QString endereco;
-        if (!Pnl_EstruturaEndereco->isHidden()) {
-            const auto parte = [](const QLineEdit *e, const char *todos) {
-                return e->text().trimmed().isEmpty() ? QString::fromUtf8(todos) : e->text();
+        if (f.Pnl_EstruturaEndereco) {
+            const auto parte = [](const QString &texto, const char *todos) {
+                return texto.trimmed().isEmpty() ? QString::fromUtf8(todos) : texto;
             };
-            endereco = QStringLiteral("Rua: ") + parte(Edt_CamaraRua, " <Todas> ") + QStringLiteral(" ") +
-                       QStringLiteral("Coluna: ") + parte(Edt_CamaraColuna, " <Todas> ") + QStringLiteral(" ") +
-                       QStringLiteral("Nível: ") + parte(Edt_CamaraNivel, " <Todos> ") + QStringLiteral(" ") +
-                       QStringLiteral("Apto: ") + parte(Edt_CamaraApto, " <Todos> ");
+            endereco = QStringLiteral("Rua: ") + parte(f.Edt_CamaraRua, " <Todas> ") + QStringLiteral(" ") +
+                       QStringLiteral("Coluna: ") + parte(f.Edt_CamaraColuna, " <Todas> ") + QStringLiteral(" ") +
+                       QStringLiteral("Nível: ") + parte(f.Edt_CamaraNivel, " <Todos> ") + QStringLiteral(" ") +
+                       QStringLiteral("Apto: ") + parte(f.Edt_CamaraApto, " <Todos> ");
         } else {
-            endereco = par(Edt_Endereco->text(), Lbl_Endereco->text());
+            endereco = par(f.Edt_Endereco, c.endereco);
         }
         escreve(r, h::Endereco, endereco);
         if (!usuarioBanco_)
@@ -264,18 +255,18 @@ void TF_REstoqueGeral::headerBeforePrint(const Est03Bandas &b, Band &band)
     }
 
     // 6
-    const bool embalagem = chk_dataEmbalagem->isChecked();
+    const bool embalagem = f.chk_dataEmbalagem;
     exibe(r, h::EmbalagemCaption, embalagem);
     exibe(r, h::Embalagem, embalagem);
-    escreve(r, h::Embalagem, DT_EmbalagemInicio->dateText() + QStringLiteral(" a ") + DT_EmbalagemFim->dateText());
+    escreve(r, h::Embalagem, c.embalagemInicioTexto + QStringLiteral(" a ") + c.embalagemFimTexto);
 }
 
-// The product layout's columns by grouping: validity (7), SIF (8) or neither.
+// The product layout's columns by what splits the rows: validity, SIF or neither.
 void TF_REstoqueGeral::arrangeProductColumns(Report &r)
 {
     namespace p = produto;
-    const int quebra = cmbQuebra->currentIndex();
-    const bool validade = quebra == 7, sif = quebra == 8;
+    const Est03Divisao divisao = Consultas().run.grouping().divisao;
+    const bool validade = divisao == Est03Divisao::Validade, sif = divisao == Est03Divisao::SIF;
     for (const QString &name : {p::SIFCaption, p::SIF})
         exibe(r, name, sif);
     for (const QString &name : {p::ValidadeCaption, p::Validade})
@@ -305,22 +296,24 @@ void TF_REstoqueGeral::detailBeforePrint(const Est03Bandas &b, Band &band)
     const Report &r = band.report();
     const Est03LayoutNames &names = layoutNames(b.layout);
     Est03Consultas &consultas = Consultas();
+    const Est03Run &run = consultas.run;
+    const Est03Grouping &g = groupingOf(b.layout);
 
     // 1
-    const bool analitico = rgTipoRelatorio->itemIndex() == 0;
+    const bool analitico = run.analitico();
     exibe(r, names.analyticList, analitico);
     if (analitico)
-        consultas.openDetail(QLatin1String(b.analitico));
+        consultas.openDetail(QLatin1String(g.analitico));
     if (b.detalhe == Est03Bandas::Detalhe::SemEnderecadas)
         return;
 
     // 2
-    const bool enderecadas = chkAgruparEnderecadas->isChecked() && analitico;
+    const bool enderecadas = run.f.chkAgruparEnderecadas && analitico;
     exibe(r, names.addressedList, enderecadas);
 
     // 3
     if (enderecadas)
-        consultas.openDetail(QLatin1String(b.enderecadas));
+        consultas.openDetail(QLatin1String(g.enderecadas));
     if (b.detalhe == Est03Bandas::Detalhe::Completo)
         escreve(r, names.analyticTitle, enderecadas ? QStringLiteral("Não Endereçadas") : QStringLiteral("Etiquetas"));
 }

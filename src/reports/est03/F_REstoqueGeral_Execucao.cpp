@@ -5,6 +5,9 @@
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
 #include "Est03Consultas.h"
+#include "Est03Grouping.h"
+#include "Est03Numero.h"
+#include "Est03Run.h"
 
 #include "dbutil/ClausulaIn.h"
 #include "dbutil/ServerQueries.h"
@@ -29,11 +32,7 @@ using namespace U_NOVRA;
 
 namespace {
 
-// StrToFloat: the workstation's separators, surrounding blanks allowed.
-double paraNumero(const QString &text)
-{
-    return Variant::text(text).toDouble();
-}
+using numero::decimal;
 
 void focoSePuder(QWidget *w)
 {
@@ -70,9 +69,10 @@ QString resumoDaLista(const QStringList &valores)
 
 } // namespace
 
-Est03Filtros TF_REstoqueGeral::filtrosDoPainel() const
+Est03Run TF_REstoqueGeral::runDoPainel(const Est03Estado &estado) const
 {
-    Est03Filtros f;
+    Est03Run run;
+    Est03Filtros &f = run.f;
     f.edt_empresa = edt_empresa->text();
     f.edLinha = edLinha->text();
     f.edContrato = edContrato->text();
@@ -106,38 +106,40 @@ Est03Filtros TF_REstoqueGeral::filtrosDoPainel() const
     f.Edt_CamaraColuna = Edt_CamaraColuna->text();
     f.Edt_CamaraNivel = Edt_CamaraNivel->text();
     f.Edt_CamaraApto = Edt_CamaraApto->text();
-    return f;
-}
 
-Est03Estado TF_REstoqueGeral::estadoDaExecucao() const
-{
-    Est03Estado e;
-    e.v_sequencialLinha = v_sequencialLinha;
-    e.vUtilizaFiltroLote = vUtilizaFiltroLote;
-    e.vUtilizaFiltroSIF = vUtilizaFiltroSIF;
-    e.vUtilizaFiltroEspecieMovimento = vUtilizaFiltroEspecieMovimento;
-    e.vUtilizaFiltroMixProduto = vUtilizaFiltroMixProduto;
-    e.vUtilizaFiltroDataBase = vUtilizaFiltroDataBase;
-    e.V_Id_EnderecoAlmoxarifado = V_Id_EnderecoAlmoxarifado;
-    return e;
+    run.e = estado;
+    run.e.V_Id_EnderecoAlmoxarifado = V_Id_EnderecoAlmoxarifado;
+
+    Est03Cabecalho &c = run.cabecalho;
+    c.empresa = Label4->text();
+    c.almoxarifado = lbl_AlmoxarifadoDescricao->text();
+    c.linha = lblLinha->text();
+    c.camara = lblCamara->text();
+    c.contrato = lblContrato->text();
+    c.conservacao = txtConservacao->text();
+    c.produto = Label8->text();
+    c.endereco = Lbl_Endereco->text();
+    c.mixProduto = ckbMixProduto->isChecked();
+    c.dataBase = ckbDataBase->isChecked();
+    c.dataBaseTexto = edtDataBase->dateText();
+    c.inicialTexto = DT_Inicial->dateText();
+    c.finalTexto = DT_Final->dateText();
+    c.embalagemInicioTexto = DT_EmbalagemInicio->dateText();
+    c.embalagemFimTexto = DT_EmbalagemFim->dateText();
+    return run;
 }
 
 Est03Consultas &TF_REstoqueGeral::Consultas()
 {
     if (!consultas_)
-        consultas_ = std::make_unique<Est03Consultas>([this](Est03Filtros &f, Est03Estado &e) {
-            f = filtrosDoPainel();
-            e = estadoDaExecucao();
-        });
+        consultas_ = std::make_unique<Est03Consultas>();
     return *consultas_;
 }
 
 db::Query *TF_REstoqueGeral::consultaPrincipal()
 {
-    const int quebra = cmbQuebra->currentIndex();
-    if (quebra < 0 || quebra > 15)
-        return nullptr;
-    return &Consultas().query(Est03Consultas::mainOf(quebra));
+    const Est03Grouping *g = findGrouping(cmbQuebra->currentIndex());
+    return g ? &Consultas().query(QLatin1String(g->principal)) : nullptr;
 }
 
 void TF_REstoqueGeral::ValidaPeriodos()
@@ -178,7 +180,7 @@ void TF_REstoqueGeral::ValidaDiasEstoque()
         focoSePuder(EdtDiasEstoqueFim);
         ui::abortSilently();
     }
-    if (paraNumero(EdtDiasEstoqueFim->text().trimmed()) < paraNumero(EdtDiasEstoqueIni->text().trimmed())) {
+    if (decimal(EdtDiasEstoqueFim->text().trimmed()) < decimal(EdtDiasEstoqueIni->text().trimmed())) {
         ui::showWarning(this, QStringLiteral("ATENÇÃO! A quantidade de Dias Estoque Final não pode ser menor que a "
                                              "quantidade de Dias Estoque Inicial. Por favor verifique."));
         focoSePuder(EdtDiasEstoqueFim);
@@ -205,7 +207,7 @@ void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numeric
             continue;
         flag = 1;
         try {
-            valores.push_back(numerico ? Variant::dbl(paraNumero(linha)) : Variant::text(linha));
+            valores.push_back(numerico ? Variant::dbl(decimal(linha)) : Variant::text(linha));
         } catch (const db::ConversionError &) {
             ui::showWarning(this, QStringLiteral("Campo Inválido: ") + linha);
             continue;
@@ -217,15 +219,15 @@ void TF_REstoqueGeral::carregaMemo(QPlainTextEdit *memo, int chave, bool numeric
         *cabecalho = resumoDaLista(guardados);
 }
 
-void TF_REstoqueGeral::carregaMixProduto()
+void TF_REstoqueGeral::carregaMixProduto(Est03Estado &e)
 {
-    vUtilizaFiltroMixProduto = 1;
-    cabecalhoMixProduto = edtMixProduto->text() + QStringLiteral(" - ") + txtMixProduto->text();
+    e.vUtilizaFiltroMixProduto = 1;
+    e.cabecalhoMixProduto = edtMixProduto->text() + QStringLiteral(" - ") + txtMixProduto->text();
     db::Query q(QStringLiteral("Data_Base"));
     q.setSql({QStringLiteral("SELECT SEQUENCIAL_PRODUTO"),
               QStringLiteral("  FROM NOVRA_VEN.PRODUTO_MIX_ITEM"),
               QStringLiteral(" WHERE (ID_PRODUTO_MIX = :ID_PRODUTO_MIX OR :ID_PRODUTO_MIX = 0)")});
-    q.paramByName(QStringLiteral("ID_PRODUTO_MIX")).setAsFloat(paraNumero(edtMixProduto->text()));
+    q.paramByName(QStringLiteral("ID_PRODUTO_MIX")).setAsFloat(decimal(edtMixProduto->text()));
     q.open();
     for (q.first(); !q.eof(); q.next())
         InsereClausulaIn(4, Variant::dbl(q.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asFloat()));
@@ -233,14 +235,14 @@ void TF_REstoqueGeral::carregaMixProduto()
 
 // The data-base filter decides from each label's exit date whether it was
 // in stock; expedited or cancelled labels without one would count wrongly.
-void TF_REstoqueGeral::verificaDataBase()
+void TF_REstoqueGeral::verificaDataBase(Est03Estado &e)
 {
-    vUtilizaFiltroDataBase = 1;
+    e.vUtilizaFiltroDataBase = 1;
     if (Edt_Almoxarifado->text().trimmed().isEmpty())
         Edt_Almoxarifado->setText(QStringLiteral("0"));
     double almoxarifado = 0;
     try {
-        almoxarifado = paraNumero(Edt_Almoxarifado->text());
+        almoxarifado = decimal(Edt_Almoxarifado->text());
     } catch (const db::ConversionError &) {
         Edt_Almoxarifado->setText(QStringLiteral("0"));
     }
@@ -278,64 +280,58 @@ void TF_REstoqueGeral::Imprime_Visualiza(QObject *Sender)
     }
 
     // 4
-    const int quebra = cmbQuebra->currentIndex();
-    if (quebra == 11 && !(chkTendal->isChecked() && !chkDesossa->isChecked() && !chkMiudos->isChecked() &&
+    const Est03Grouping *quebra = findGrouping(cmbQuebra->currentIndex());
+    if (quebra && quebra->somenteTendal && !(chkTendal->isChecked() && !chkDesossa->isChecked() && !chkMiudos->isChecked() &&
                           !chkSubProduto->isChecked()))
         recusa(this, ui::MessageKind::Warning,
                QStringLiteral("ATENÇÃO! A quebra por Classificação Abate só é possível para produtos do tipo Tendal."));
 
-    // 5: a line code without a row cannot be taken as a number.
+    // 5: a line code without a row cannot be taken as a number. The steps
+    // below build the run's state; a refused run leaves the last run's.
+    Est03Estado estado;
     const QString linha = edLinha->text().trimmed();
     if (!linha.isEmpty() && linha != QLatin1String("0")) {
         const Variant sequencial = BuscaValor(QStringLiteral("NOVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
                                               QStringLiteral("CODIGO_LINHA"), Variant::text(linha));
         if (sequencial.isNull())
             throw db::ConversionError(QStringLiteral("Linha de produto não cadastrada no campo Linha (edLinha): \"%1\"").arg(linha));
-        v_sequencialLinha = sequencial.toDouble();
-    } else {
-        v_sequencialLinha = 0;
+        estado.v_sequencialLinha = sequencial.toDouble();
     }
 
     // 6, 7
     ValidaPeriodos();
     ValidaDiasEstoque();
 
-    // 8
-    vUtilizaFiltroLote = vUtilizaFiltroSIF = vUtilizaFiltroEspecieMovimento = 0;
-    vUtilizaFiltroMixProduto = vUtilizaFiltroDataBase = 0;
+    // 8: the flags and headers start empty (Est03Estado).
     for (int chave : {1, 2, 3, 4})
         LimpaClausulaIn(chave);
-    cabecalhoSIF.clear();
-    cabecalhoEspecieMovimento.clear();
-    cabecalhoMixProduto.clear();
 
     // 9
-    carregaMemo(memoLoteAbate, 1, true, vUtilizaFiltroLote, nullptr);
-    carregaMemo(MemoSIF, 2, true, vUtilizaFiltroSIF, &cabecalhoSIF);
-    carregaMemo(edtEspecieMovimento, 3, false, vUtilizaFiltroEspecieMovimento, &cabecalhoEspecieMovimento);
+    carregaMemo(memoLoteAbate, 1, true, estado.vUtilizaFiltroLote, nullptr);
+    carregaMemo(MemoSIF, 2, true, estado.vUtilizaFiltroSIF, &estado.cabecalhoSIF);
+    carregaMemo(edtEspecieMovimento, 3, false, estado.vUtilizaFiltroEspecieMovimento, &estado.cabecalhoEspecieMovimento);
 
     // 10, 11
     if (ckbMixProduto->isChecked())
-        carregaMixProduto();
+        carregaMixProduto(estado);
     if (ckbDataBase->isChecked())
-        verificaDataBase();
+        verificaDataBase(estado);
 
-    // 12
-    if (quebra < 0 || quebra > 15)
+    // 12: the panel read once; the statements and bands read the run.
+    if (!quebra)
         return;
-    db::Query &principal = Consultas().openMain();
+    Est03Consultas &consultas = Consultas();
+    consultas.run = runDoPainel(estado);
+    const Est03Run &run = consultas.run;
+    db::Query &principal = consultas.openMain();
 
     // 13
-    if (principal.recordCount() == 0) {
-        if (quebra == 12)
-            recusa(this, ui::MessageKind::Warning, QStringLiteral("Não existe dados para Impressão"));
-        if (quebra == 14)
-            recusa(this, ui::MessageKind::Information,
-                   QStringLiteral("Atenção! Para os parâmetros informados não existe dados para ser impresso!"));
-    }
+    if (principal.recordCount() == 0 && quebra->semDados != Est03SemDados::Nenhum)
+        recusa(this, quebra->semDados == Est03SemDados::Aviso ? ui::MessageKind::Warning : ui::MessageKind::Information,
+               QString::fromUtf8(quebra->textoSemDados));
 
     // 14
-    report::Report &relatorio = Relatorio(layoutFor(quebra, rgTipoRelatorio->itemIndex()));
+    report::Report &relatorio = Relatorio(quebra->layoutPara(run.f.rgTipoRelatorio));
     logoLido_ = false;
     if (Sender == B_Visualiza) {
         relatorio.deviceType = report::DeviceType::Screen;

@@ -73,11 +73,5 @@ void installFocusHandlers(QWidget *control, std::function<void()> onEnter, std::
 // none runs while the form that owns them is being destroyed.
 void removeHandlers(QWidget *root);
 
-// Integer conversion of a field's text, as the panel's exit handlers need it.
-// strToInt throws db::ConversionError for text that is not an integer.
-int strToInt(const QString &text);
-int strToIntDef(const QString &text, int fallback);
-// 0 for an empty (or blank) text, otherwise strToInt.
-int codeOf(const QString &text);
 
 } // namespace novra::est03

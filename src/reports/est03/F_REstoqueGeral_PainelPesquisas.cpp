@@ -4,6 +4,7 @@
 // query keeps it when the dialog rewrites the text around it.
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
+#include "Est03Numero.h"
 
 #include "dbutil/ServerQueries.h"
 #include "lookup/F_PesquisaGlobal5.h"
@@ -177,7 +178,7 @@ void TF_REstoqueGeral::b_ContratoClick(QObject *)
 {
     focusField(this, edContrato);
     take(edContrato, pick(kContratos, 1, QStringLiteral("Ordem venda"),
-                           {{"codigo_empresa", codeOf(edt_empresa->text())}}),
+                           {{"codigo_empresa", numero::codigo(edt_empresa->text())}}),
          [this] { edContratoExit(edContrato); });
 }
 
@@ -191,8 +192,8 @@ void TF_REstoqueGeral::btnConservacaoClick(QObject *)
 void TF_REstoqueGeral::SpeedButton1Click(QObject *)
 {
     take(EdtProduto, pick(kProdutos, 1, QStringLiteral("Código Produto"),
-                           {{"codigo_linha", codeOf(edLinha->text())},
-                            {"id_tipo_conservacao", codeOf(edtConservacao->text())}}),
+                           {{"codigo_linha", numero::codigo(edLinha->text())},
+                            {"id_tipo_conservacao", numero::codigo(edtConservacao->text())}}),
          [this] { EdtProdutoExit(EdtProduto); });
 }
 
@@ -207,7 +208,7 @@ void TF_REstoqueGeral::SpB_EnderecoClick(QObject *)
     focusField(this, Edt_Endereco);
     lookup::TF_PesquisaGlobal5Report *dlg = lookup::F_PesquisaGlobal5Report;
     bindInto(dlg->query(), kEnderecos,
-             {{"codigo_almoxarifado", codeOf(Edt_Almoxarifado->text())}, {"codigo_camara", codeOf(edCamara->text())}});
+             {{"codigo_almoxarifado", numero::codigo(Edt_Almoxarifado->text())}, {"codigo_camara", numero::codigo(edCamara->text())}});
     dlg->parametrosPesquisa.Sql = kEnderecos;
     const auto escolhidos = dlg->Open();
     if (!escolhidos || escolhidos->isEmpty())
@@ -221,7 +222,7 @@ void TF_REstoqueGeral::btnLoteAbateClick(QObject *)
     focusField(this, memoLoteAbate);
     const QString texto = edt_empresa->text().trimmed();
     const int empresa = (texto.isEmpty() || texto == QLatin1String("0")) ? U_NOVRA::EmpresaAtual().toInt32()
-                                                                          : strToInt(texto);
+                                                                          : numero::inteiro(texto, numero::Brancos::Antes);
     if (const auto lotes = pickMany(kLotes, {{"codigo_empresa", empresa}}))
         appendLines(memoLoteAbate, *lotes);
 }

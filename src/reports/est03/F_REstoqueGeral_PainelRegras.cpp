@@ -2,6 +2,8 @@
 // left, how one control enables, shows or resets another, and the keys.
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
+#include "Est03Numero.h"
+#include "Est03Grouping.h"
 
 #include "dbutil/ServerQueries.h"
 #include "forms/controls/DateEdit.h"
@@ -85,7 +87,7 @@ void TF_REstoqueGeral::edt_empresaExit(QObject *)
     if (empresa != kZero) {
         Label4->setText(textOf(BuscaValor(QStringLiteral("NOVRA_FIS.Empresa"), QStringLiteral("Razao_Social"),
                                           QStringLiteral("Codigo_empresa"), Variant::text(empresa))));
-        ConfiguraLoteAbate(strToInt(empresa));
+        ConfiguraLoteAbate(numero::inteiro(empresa, numero::Brancos::Antes));
     } else {
         Label4->setText(kTodas);
         ConfiguraLoteAbate(EmpresaAtual().toDouble());
@@ -98,14 +100,14 @@ void TF_REstoqueGeral::Edt_AlmoxarifadoExit(QObject *)
     zeroWhenEmpty(Edt_Almoxarifado);
     // A code that is not found keeps the focus in the field and ends a run
     // that is about to start.
-    if (!ValidaAlmoxarifado(codeOf(edt_empresa->text()), Edt_Almoxarifado->text(), false))
+    if (!ValidaAlmoxarifado(numero::codigo(edt_empresa->text()), Edt_Almoxarifado->text(), false))
         ui::abortSilently();
 }
 
 void TF_REstoqueGeral::b_almoxarifadoClick(QObject *)
 {
     zeroWhenEmpty(Edt_Almoxarifado);
-    ValidaAlmoxarifado(codeOf(edt_empresa->text()), Edt_Almoxarifado->text(), true);
+    ValidaAlmoxarifado(numero::codigo(edt_empresa->text()), Edt_Almoxarifado->text(), true);
 }
 
 bool TF_REstoqueGeral::ValidaAlmoxarifado(int empresa, const QString &codigo, bool comDialogo)
@@ -166,7 +168,7 @@ void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresaTexto)
         Edt_Almoxarifado->setText(kZero);
     }
     q.close();
-    ValidaAlmoxarifado(strToInt(empresaTexto), Edt_Almoxarifado->text(), false);
+    ValidaAlmoxarifado(numero::inteiro(empresaTexto, numero::Brancos::Antes), Edt_Almoxarifado->text(), false);
 }
 
 void TF_REstoqueGeral::ConfiguraLoteAbate(double empresa)
@@ -201,12 +203,12 @@ void TF_REstoqueGeral::edCamaraExit(QObject *)
     if (camara == kZero) {
         lblCamara->setText(kTodas);
     } else {
-        const int codigo = strToInt(camara);
+        const int codigo = numero::inteiro(camara, numero::Brancos::Antes);
         lblCamara->setText(codigo == -1 ? QStringLiteral("<Sem Câmara>")
                                         : textOf(BuscaValor(QStringLiteral("NOVRA_MAT.CAMARA"), QStringLiteral("DESCRICAO"),
                                                             QStringLiteral("CODIGO_CAMARA"), Variant::int32(codigo))));
     }
-    if (cmbQuebra->currentIndex() == 14)
+    if (quebraComEndereco())
         AtualizaPainelEndereco(true);
 }
 
@@ -219,7 +221,7 @@ void TF_REstoqueGeral::edContratoExit(QObject *)
         lblContrato->setText(kTodos);
         return;
     }
-    const int codigo = strToInt(contrato);
+    const int codigo = numero::inteiro(contrato, numero::Brancos::Antes);
     lblContrato->setText(codigo == -1 ? QStringLiteral(" <Sem Contrato>")
                                       : textOf(BuscaValor(QStringLiteral("NOVRA_VEN.ORDEM_VENDA"), QStringLiteral("DESCRICAO"),
                                                           QStringLiteral("ID_ORDEM_VENDA"), Variant::int32(codigo))));
@@ -228,7 +230,7 @@ void TF_REstoqueGeral::edContratoExit(QObject *)
 void TF_REstoqueGeral::edtConservacaoExit(QObject *)
 {
     zeroWhenEmpty(edtConservacao);
-    const int codigo = strToInt(edtConservacao->text());
+    const int codigo = numero::inteiro(edtConservacao->text(), numero::Brancos::Antes);
     txtConservacao->setText(codigo == 0 ? kTodos
                                         : textOf(BuscaValor(QStringLiteral("NOVRA_VEN.TIPO_CONSERVACAO"),
                                                             QStringLiteral("DESCRICAO"), QStringLiteral("ID_TIPO_CONSERVACAO"),
@@ -252,9 +254,9 @@ void TF_REstoqueGeral::EdtProdutoExit(QObject *)
               QStringLiteral("   and p.codigo_produto = :codigo_produto"),
               QStringLiteral("   and (:codigo_linha = 0 or l.codigo_linha = :codigo_linha)"),
               QStringLiteral("   and (:id_tipo_conservacao = 0 or p.id_tipo_conservacao = :id_tipo_conservacao)")});
-    q.paramByName(QStringLiteral("codigo_produto")).setAsInteger(strToInt(produto));
-    q.paramByName(QStringLiteral("codigo_linha")).setAsInteger(codeOf(edLinha->text()));
-    q.paramByName(QStringLiteral("id_tipo_conservacao")).setAsInteger(codeOf(edtConservacao->text()));
+    q.paramByName(QStringLiteral("codigo_produto")).setAsInteger(numero::inteiro(produto, numero::Brancos::Antes));
+    q.paramByName(QStringLiteral("codigo_linha")).setAsInteger(numero::codigo(edLinha->text()));
+    q.paramByName(QStringLiteral("id_tipo_conservacao")).setAsInteger(numero::codigo(edtConservacao->text()));
     q.open();
     if (q.recordCount() > 0) {
         Label8->setText(q.fieldByName(QStringLiteral("descricao")).asString());
@@ -290,7 +292,7 @@ void TF_REstoqueGeral::edtMixProdutoExit(QObject *)
         return;
     }
     const Variant mix = BuscaValor(QStringLiteral("NOVRA_VEN.PRODUTO_MIX"), QStringLiteral("DESCRICAO"),
-                                   QStringLiteral("ID_PRODUTO_MIX"), Variant::int32(strToInt(edtMixProduto->text())));
+                                   QStringLiteral("ID_PRODUTO_MIX"), Variant::int32(numero::inteiro(edtMixProduto->text(), numero::Brancos::Antes)));
     if (mix.isNull()) {
         warn(this, QStringLiteral("Mix de Produto não encontrado ou não cadastrado no sistema!"));
         edtMixProduto->clear();
@@ -343,8 +345,14 @@ void TF_REstoqueGeral::EdtDiasEstoqueFimExit(QObject *) { zeroWhenEmpty(EdtDiasE
 
 // ---- grouping, address panel, report options ------------------------------------------
 
-void TF_REstoqueGeral::cmbQuebraChange(QObject *) { AtualizaPainelEndereco(cmbQuebra->currentIndex() == 14); }
-void TF_REstoqueGeral::cmbQuebraCloseUp(QObject *) { AtualizaPainelEndereco(cmbQuebra->currentIndex() == 14); }
+bool TF_REstoqueGeral::quebraComEndereco() const
+{
+    const Est03Grouping *g = findGrouping(cmbQuebra->currentIndex());
+    return g && g->painelEndereco;
+}
+
+void TF_REstoqueGeral::cmbQuebraChange(QObject *) { AtualizaPainelEndereco(quebraComEndereco()); }
+void TF_REstoqueGeral::cmbQuebraCloseUp(QObject *) { AtualizaPainelEndereco(quebraComEndereco()); }
 
 bool TF_REstoqueGeral::CamaraPossuiEstrutura(double camara)
 {
@@ -366,7 +374,7 @@ void TF_REstoqueGeral::AtualizaPainelEndereco(bool exibir)
     Pnl_CamaraEndereco->setVisible(exibir);
     if (exibir) {
         Pnl_CamaraEndereco->setFixedHeight(26);
-        if (CamaraPossuiEstrutura(strToIntDef(edCamara->text(), 0))) {
+        if (CamaraPossuiEstrutura(numero::inteiroSePuder(edCamara->text(), numero::Brancos::Antes).value_or(0))) {
             Pnl_EstruturaEndereco->setVisible(true);
             Pnl_Endereco->setVisible(false);
             Edt_Endereco->setText(kZero);
@@ -404,7 +412,7 @@ void TF_REstoqueGeral::rgTipoRelatorioClick(QObject *)
 
 void TF_REstoqueGeral::Edt_EnderecoExit(QObject *)
 {
-    const int endereco = strToIntDef(Edt_Endereco->text(), 0);
+    const int endereco = numero::inteiroSePuder(Edt_Endereco->text(), numero::Brancos::Antes).value_or(0);
     if (endereco == 0) {
         Edt_Endereco->setText(kZero);
         Lbl_Endereco->setText(kTodos);
@@ -417,8 +425,8 @@ void TF_REstoqueGeral::Edt_EnderecoExit(QObject *)
               QStringLiteral(" where (:codigo_camara = 0 or c.codigo_camara = :codigo_camara)"),
               QStringLiteral("   and (:codigo_almoxarifado = 0 or e.codigo_almoxarifado = :codigo_almoxarifado)"),
               QStringLiteral("   and e.busca = :codigo_endereco")});
-    q.paramByName(QStringLiteral("codigo_camara")).setAsInteger(strToIntDef(edCamara->text(), 0));
-    q.paramByName(QStringLiteral("codigo_almoxarifado")).setAsInteger(strToIntDef(Edt_Almoxarifado->text(), 0));
+    q.paramByName(QStringLiteral("codigo_camara")).setAsInteger(numero::inteiroSePuder(edCamara->text(), numero::Brancos::Antes).value_or(0));
+    q.paramByName(QStringLiteral("codigo_almoxarifado")).setAsInteger(numero::inteiroSePuder(Edt_Almoxarifado->text(), numero::Brancos::Antes).value_or(0));
     q.paramByName(QStringLiteral("codigo_endereco")).setAsInteger(endereco);
     q.open();
     if (q.recordCount() > 0) {
