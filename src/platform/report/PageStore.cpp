@@ -96,6 +96,24 @@ void PageStore::clear()
     cachedIndex_ = -1;
 }
 
+// A page's bytes, in the machine's own byte order (the file never outlives
+// the process that wrote it); coordinates in mm as float, enough for a
+// hundredth of a millimetre on any paper:
+//
+//   page      number:i32  orientation:u8  itemCount:u32  item*
+//   text      tag=0 rect  font:u16  align:u8  dynamic:u8  string
+//   line      tag=1 from:point  to:point  width:f32  color:u32 (ARGB)
+//   shape     tag=2 rect  kind:u8  penWidth:f32  penColor:u32  filled:u8  brushColor:u32
+//   image     tag=3 rect  image:u32
+//   check box tag=4 rect  checked:u8
+//
+//   rect   = x:f32 y:f32 w:f32 h:f32      point = x:f32 y:f32
+//   string = head:u32, then head>>1 characters: one byte each (Latin-1)
+//            when head&1, else two bytes each (UTF-16)
+//
+// Fonts and images are indexes into fonts_ and images_, which the store
+// keeps in memory: each distinct one is held once. The paper size is kept
+// in the page's Entry, not in its bytes.
 void PageStore::encode(const Page &page, QByteArray &out)
 {
     Writer w{out};
