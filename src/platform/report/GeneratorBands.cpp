@@ -28,8 +28,17 @@ void ReportGenerator::Impl::printBand(Band &band, Level &L, double x, double kee
             place(p, x, top);
     }
     y = top + height;
+    if (band.linkKeys && !inPageSetup)
+        addLink(band, QRectF(report.margins.left, top, page.sizeMm.width() - report.margins.left - report.margins.right, height));
     if (hasSubs && !inPageSetup)
         pushBandRun(band, std::move(prep), x, top, bandPage);
+}
+
+void ReportGenerator::Impl::addLink(Band &band, const QRectF &rect)
+{
+    std::vector<Variant> keys = band.linkKeys(band);
+    if (!keys.empty() && rect.height() > 0)
+        page.links.push_back(RowLink{rect, std::move(keys)});
 }
 
 bool ReportGenerator::Impl::splittable(const std::vector<Prepared> &prep)

@@ -175,6 +175,9 @@ struct ReportGenerator::Impl {
 
     void printBand(Band &band, Level &L, double x, double keepWithNext = 0);
 
+    // The band's row as a link over `rect`, when its report gives it keys.
+    void addLink(Band &band, const QRectF &rect);
+
     static bool splittable(const std::vector<Prepared> &prep);
 
     // A band taller than a whole page (a memo of many lines) continues on
