@@ -294,8 +294,9 @@ TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
             // Back on the synthetic preview, as it was.
             EXPECT_TRUE(p.isVisible());
             EXPECT_EQ(p.ppViewer1->absolutePageNo(), 1);
-            if (!c.teclado)
+            if (!c.teclado) {
                 EXPECT_EQ(p.ppViewer1->verticalScrollBar()->value(), scrolled);
+            }
         });
     }
 }

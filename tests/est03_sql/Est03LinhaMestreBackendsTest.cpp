@@ -1,18 +1,12 @@
 // A row given back by its link, opened as a main row on both backends: each
 // value comes back as the label statements read it (number, text with
 // quotes, date, null), bound as a parameter, never in the statement's text.
-#include "PgTestDatabase.h"
-#include "plantdb/PlantDb.h"
-#include "plantdb/server/PlantServer.h"
-#include "platform/db/Database.h"
+#include "SchemaOnBackend.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
 #include "reports/est03/Est03LinhaMestre.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <memory>
 
 using namespace novra::db;
@@ -28,35 +22,14 @@ protected:
     {
         if (GetParam() == Backend::Server) {
             NOVRA_REQUIRE_PG_SERVER();
-            server_ = std::make_unique<novra_test::PgTestDatabase>();
-            novra::plantdb::server::createSchema(server_->admin());
-            pg_ = novra::plantdb::server::connect(server_->conninfo());
-            db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
-            db_->attachServer(pg_);
-        } else {
-            novra::plantdb::installAutoExtension();
-            ASSERT_EQ(sqlite3_open(":memory:", &lite_), SQLITE_OK);
-            novra::plantdb::createSchema(lite_);
-            novra::plantdb::prepareConnection(lite_);
-            db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
-            db_->attach(lite_);
         }
+        on_ = std::make_unique<novra_test::SchemaOnBackend>(GetParam() == Backend::Server);
+        on_->attach();
     }
-    void TearDown() override
-    {
-        db_.reset();
-        if (pg_)
-            PQfinish(pg_);
-        if (lite_)
-            sqlite3_close(lite_);
-        server_.reset();
-    }
+    void TearDown() override { on_.reset(); }
 
 private:
-    std::unique_ptr<novra_test::PgTestDatabase> server_;
-    PGconn *pg_ = nullptr;
-    sqlite3 *lite_ = nullptr;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<novra_test::SchemaOnBackend> on_;
 };
 
 TEST_P(Est03LinhaMestreBackends, EachValueComesBackAsTheListsReadIt)
