@@ -7,6 +7,7 @@
 //
 //   bench_est03_first_page [plant file]
 #include "Est03BenchReport.h"
+#include "Est03BenchScreen.h"
 #include "Est03BenchSupport.h"
 #include "../support/PeakMemory.h"
 #include "platform/report/ScreenDevice.h"
@@ -39,12 +40,7 @@ FirstPage firstPage(est03_test::Est03Harness &h, int grouping, int reportType)
             device.cancel();
         }
     });
-    device.errorHandler = [](std::exception_ptr e) { std::rethrow_exception(e); };
-    QEventLoop loop;
-    QObject::connect(&device, &novra::report::ScreenDevice::finished, &loop, &QEventLoop::quit);
-    device.start();
-    if (device.running())
-        loop.exec();
+    est03_bench::runScreen(device);
     h.query(est03_test::Est03Harness::mainOf(grouping)).close();
     return f;
 }

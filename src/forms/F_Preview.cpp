@@ -4,6 +4,7 @@
 #include "forms/preview/FindBar.h"
 #include "forms/preview/PageViewer.h"
 #include "forms/preview/PreviewIcons.h"
+#include "platform/report/PageModel.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
 #include "platform/report/ScreenDevice.h"
@@ -276,6 +277,9 @@ void TF_Preview::buildPopupMenu()
     N3 = separator(QStringLiteral("N3"));
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
 
+    EtiquetasDestaLinha1 = new QAction(QStringLiteral("Etiquetas desta linha"), this);
+    EtiquetasDestaLinha1->setObjectName(QStringLiteral("EtiquetasDestaLinha1"));   // in the menu once rows are links
+
     Localizar1 = new QAction(QStringLiteral("Localizar"), this);
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -303,11 +307,16 @@ void TF_Preview::wireEvents()
     connectGuarded(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
     connectGuarded(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
     connectGuarded(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(); });
+    connectGuarded(EtiquetasDestaLinha1, &QAction::triggered, this, [this] { EtiquetasDestaLinha1Click(); });
+    connectGuarded(ppViewer1, &PageViewer::linkActivated, this, [this](int page, int index) { openLink(page, index); });
     // Closing the find bar gives the keys back to the page box.
     connectGuarded(Pnl_Localiza, &FindBar::closed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connectGuarded(this, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    connectGuarded(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The row under the pointer was chosen by the right button's press.
+        EtiquetasDestaLinha1->setEnabled(ppViewer1->chosenLink() >= 0);
+        PopupMenu1->popup(mapToGlobal(pos));
+    });
 }
 
 int TF_Preview::Execute(report::Report &Report)
@@ -315,13 +324,16 @@ int TF_Preview::Execute(report::Report &Report)
     // A failure while setting up reaches the caller; everything that runs
     // inside the modal loop is guarded.
     report_ = &Report;
-    device_ = std::make_unique<report::ScreenDevice>(Report);
+    device_ = std::make_unique<report::ScreenDevice>(Report, nullptr, pageMemoryLimit);
     // Errors of band events while generating go to the module's handler;
     // the pages made so far stay on screen.
     device_->errorHandler = [this](std::exception_ptr error) {
         runGuarded(this, [&] { std::rethrow_exception(error); });
     };
     ppViewer1->setDevice(device_.get());
+    ppViewer1->setLinksEnabled(bool(drillRow));
+    if (drillRow && !PopupMenu1->actions().contains(EtiquetasDestaLinha1))
+        PopupMenu1->insertAction(Imprime1, EtiquetasDestaLinha1);
     Pnl_Localiza->setDevice(device_.get());
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
@@ -336,9 +348,13 @@ void TF_Preview::showEvent(QShowEvent *e)
 
 void TF_Preview::done(int result)
 {
-    // Closing stops a generation still running.
+    // Closing stops a generation still running, and closes the previews
+    // opened from this one.
     if (device_ && device_->running())
         device_->cancel();
+    for (TF_Preview *opened : findChildren<TF_Preview *>(Qt::FindDirectChildrenOnly))
+        if (opened->isVisible())
+            opened->reject();
     QDialog::done(result);
 }
 
@@ -381,7 +397,11 @@ void TF_Preview::NumEdit1KeyDown(int &Key, Qt::KeyboardModifiers Shift)
         switch (Key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            NumEdit1Exit();
+            // A page number typed in the box goes there; else the chosen row opens.
+            if (drillRow && ppViewer1->chosenLink() >= 0 && std::lround(NumEdit1->Value()) == ppViewer1->absolutePageNo())
+                openChosenLink();
+            else
+                NumEdit1Exit();
             break;
         case Qt::Key_PageDown:
             if (ppViewer1->atBottom()) {
@@ -412,10 +432,12 @@ void TF_Preview::NumEdit1KeyDown(int &Key, Qt::KeyboardModifiers Shift)
                 ppViewer1->scrollToBottom();
             break;
         case Qt::Key_Up:
-            scrollSteps(Qt::Vertical, -1);
+            if (!drillRow || !ppViewer1->moveChosenLink(-1))
+                scrollSteps(Qt::Vertical, -1);
             break;
         case Qt::Key_Down:
-            scrollSteps(Qt::Vertical, 1);
+            if (!drillRow || !ppViewer1->moveChosenLink(1))
+                scrollSteps(Qt::Vertical, 1);
             break;
         case Qt::Key_Left:
             scrollSteps(Qt::Horizontal, -1);
@@ -511,5 +533,23 @@ void TF_Preview::Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReaso
 void TF_Preview::Zoom1Click() { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
 void TF_Preview::Sair1Click() { B_Sair->click(); }
 void TF_Preview::B_LocalizaClick() { Pnl_Localiza->openBar(); }
+void TF_Preview::EtiquetasDestaLinha1Click() { openChosenLink(); }
+
+void TF_Preview::openChosenLink()
+{
+    if (ppViewer1->chosenLink() >= 0)
+        openLink(ppViewer1->absolutePageNo(), ppViewer1->chosenLink());
+}
+
+void TF_Preview::openLink(int page, int index)
+{
+    if (!drillRow || !device_ || page < 1 || page > device_->pageCount())
+        return;
+    const std::vector<report::RowLink> &links = device_->page(page - 1).links;
+    if (index < 0 || index >= int(links.size()))
+        return;
+    const report::RowLink link = links[size_t(index)];   // the page's copy goes with the next read
+    drillRow(link, *this);
+}
 
 } // namespace novra::forms

@@ -23,6 +23,7 @@ class QToolButton;
 namespace novra::report {
 class Report;
 class ScreenDevice;
+struct RowLink;
 }
 
 namespace novra::forms {
@@ -45,11 +46,21 @@ public:
     // The report has been generated into the viewer during this showing.
     bool Executed = false;
 
+    // Bytes of laid-out pages held in memory before they move to a file.
+    qint64 pageMemoryLimit = 32LL << 20;
+
     // Called with the printer once it is set up from the report, before any
     // print dialog: lets a caller redirect the output (e.g. to a PDF file).
     std::function<void(QPrinter &)> preparePrinter;
 
     report::ScreenDevice *screenDevice() const { return device_.get(); }
+
+    // Opens a printed row (its link's keys) in a preview of its own, with
+    // this preview as its parent. Set before Execute, it makes the report's
+    // rows links: double-click, Enter on the row chosen with the arrow keys,
+    // or "Etiquetas desta linha" in the menu. Closing this preview closes
+    // the previews opened from it.
+    std::function<void(const report::RowLink &, TF_Preview &)> drillRow;
 
     // Components, named as their objectName.
     QFrame *ToolBar1 = nullptr;
@@ -80,6 +91,7 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QAction *Localizar1 = nullptr;       // Ctrl+F; in the window, not in the menu
+    QAction *EtiquetasDestaLinha1 = nullptr;   // in the menu when rows are links
 
     // Event handlers.
     void FormShow();
@@ -100,6 +112,7 @@ public:
     void Zoom1Click();
     void Sair1Click();
     void B_LocalizaClick();
+    void EtiquetasDestaLinha1Click();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -110,6 +123,8 @@ private:
     void buildPopupMenu();
     void wireEvents();
     void scrollSteps(Qt::Orientation orientation, int steps);
+    void openLink(int page, int index);
+    void openChosenLink();
 
     report::Report *report_ = nullptr;
     std::unique_ptr<report::ScreenDevice> device_;

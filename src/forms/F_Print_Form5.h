@@ -27,6 +27,8 @@ class TranslationComponent;
 
 namespace novra::forms {
 
+class TF_Preview;
+
 class TF_Print_Form5 : public FormBase {
     Q_OBJECT
 public:
@@ -64,6 +66,9 @@ public:
     virtual void B_ConfiguraClick(QObject *Sender);
     // Shows the report in a new preview window, released afterwards.
     void Preview(report::Report &Report);
+    // Lets a report form set up its preview window before it opens (row
+    // links, for one); the default leaves it as it is.
+    virtual void preparePreview(TF_Preview &preview, report::Report &report);
 
     // Export (export/PrintFormExport.cpp). exportar_relatorio opens the
     // export dialog; exportar_excel2 writes the query's rows typed by field

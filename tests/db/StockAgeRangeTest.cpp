@@ -2,10 +2,7 @@
 // server translation writes as a range on d: the same rows as the age itself
 // at the day edges, with non-integer and NULL bounds and NULL dates, on both
 // backends.
-#include "PgTestDatabase.h"
-#include "plantdb/PlantDb.h"
-#include "plantdb/server/PlantServer.h"
-#include "platform/db/Database.h"
+#include "SchemaOnBackend.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
@@ -55,33 +52,16 @@ protected:
     {
         if (GetParam() == Backend::Server) {
             NOVRA_REQUIRE_PG_SERVER();
-            server_ = std::make_unique<novra_test::PgTestDatabase>();
-            novra::plantdb::server::createSchema(server_->admin());
-            // A new connection takes the database's search_path.
-            pg_ = novra::plantdb::server::connect(server_->conninfo());
-            novra::plantdb::server::exec(pg_, QStringLiteral("CREATE TABLE idade (id integer, data_producao oracle.date)"));
-            db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
-            db_->attachServer(pg_);
+            on_ = std::make_unique<novra_test::SchemaOnBackend>(true);
+            novra::plantdb::server::exec(on_->pg(), QStringLiteral("CREATE TABLE idade (id integer, data_producao oracle.date)"));
         } else {
-            novra::plantdb::installAutoExtension();
-            ASSERT_EQ(sqlite3_open(":memory:", &lite_), SQLITE_OK);
-            novra::plantdb::createSchema(lite_);
-            novra::plantdb::prepareConnection(lite_);
-            ASSERT_EQ(sqlite3_exec(lite_, "CREATE TABLE IDADE (ID INTEGER, DATA_PRODUCAO DATE)", nullptr, nullptr, nullptr),
+            on_ = std::make_unique<novra_test::SchemaOnBackend>(false);
+            ASSERT_EQ(sqlite3_exec(on_->lite(), "CREATE TABLE IDADE (ID INTEGER, DATA_PRODUCAO DATE)", nullptr, nullptr, nullptr),
                       SQLITE_OK);
-            db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
-            db_->attach(lite_);
         }
+        on_->attach();
     }
-    void TearDown() override
-    {
-        db_.reset();
-        if (pg_)
-            PQfinish(pg_);
-        if (lite_)
-            sqlite3_close(lite_);
-        server_.reset();
-    }
+    void TearDown() override { on_.reset(); }
 
     static double today()
     {
@@ -126,10 +106,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<novra_test::PgTestDatabase> server_;
-    PGconn *pg_ = nullptr;
-    sqlite3 *lite_ = nullptr;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<novra_test::SchemaOnBackend> on_;
 };
 
 TEST_P(StockAgeRange, SameRowsAsTheAgeInDays)

@@ -108,4 +108,68 @@ TEST(PageStore, GivesBackEveryItemInMemoryAndFromItsFile)
     }
 }
 
+// Row links come back with their region and keys, every kind of key with
+// its kind and value, also from the file and alongside a page without links;
+// a search, reading only texts, does not decode them.
+TEST(PageStore, RowLinksComeBackWithTheirKeysInMemoryAndFromItsFile)
+{
+    using novra::db::Variant;
+    const std::vector<Variant> keys = {
+        Variant(), Variant::int16(-7), Variant::int32(1011), Variant::single(2.5f), Variant::dbl(18.25),
+        Variant::currency(12.3456), Variant::dateTime(46351.5), Variant::byte(200), Variant::boolean(true),
+        Variant::int8(-3), Variant::uint16(65000), Variant::uint32(4000000000u), Variant::int64(-9000000000LL),
+        Variant::uint64(18000000000000000000ULL), Variant::text(QStringLiteral("PICANHA 'EXPORTAÇÃO' \"A\" ✓")),
+        Variant::blob(QByteArray("\0\1\2", 3)), Variant::text(QString())};
+    auto linked = [&](int n) {
+        Page p;
+        p.number = n;
+        p.sizeMm = QSizeF(210, 297);
+        p.items.emplace_back(TextItem{QRectF(10, 30, 40, 4), QStringLiteral("linha %1").arg(n)});
+        if (n % 3 != 0) {
+            p.links.push_back(RowLink{QRectF(6.35, 30, 197.3, 4.25), keys});
+            p.links.push_back(RowLink{QRectF(6.35, 34.25, 197.3, 4.25), {Variant::int32(n)}});
+        }
+        return p;
+    };
+    for (qint64 limit : {qint64(1) << 30, qint64(600)}) {
+        SCOPED_TRACE(limit);
+        PageStore store(limit);
+        for (int n = 1; n <= 12; ++n)
+            store.addPage(linked(n));
+        EXPECT_EQ(store.spilled(), limit < store.encodedBytes());
+        for (int n : {12, 1, 3, 5}) {
+            SCOPED_TRACE(n);
+            const Page want = linked(n);
+            const Page &got = store.page(n - 1);
+            expectSame(got, want);
+            ASSERT_EQ(got.links.size(), want.links.size());
+            for (size_t i = 0; i < want.links.size(); ++i) {
+                EXPECT_NEAR(got.links[i].rect.top(), want.links[i].rect.top(), 1e-4);
+                EXPECT_NEAR(got.links[i].rect.height(), want.links[i].rect.height(), 1e-4);
+                ASSERT_EQ(got.links[i].keys.size(), want.links[i].keys.size());
+                for (size_t k = 0; k < want.links[i].keys.size(); ++k) {
+                    EXPECT_EQ(got.links[i].keys[k].kind(), want.links[i].keys[k].kind()) << k;
+                    EXPECT_EQ(got.links[i].keys[k].toString(), want.links[i].keys[k].toString()) << k;
+                }
+            }
+        }
+        Page texts;
+        store.readTexts(0, texts);
+        EXPECT_TRUE(texts.links.empty());
+    }
+}
+
+// The link under a point: the row's region, nothing between or outside rows.
+TEST(PageStore, LinkAtFindsTheRowUnderAPoint)
+{
+    Page p;
+    p.links.push_back(RowLink{QRectF(6, 30, 190, 4), {novra::db::Variant::int32(1)}});
+    p.links.push_back(RowLink{QRectF(6, 40, 190, 4), {novra::db::Variant::int32(2)}});
+    EXPECT_EQ(linkAt(p, QPointF(50, 31)), 0);
+    EXPECT_EQ(linkAt(p, QPointF(195, 43.9)), 1);
+    EXPECT_EQ(linkAt(p, QPointF(50, 36)), -1);
+    EXPECT_EQ(linkAt(p, QPointF(2, 31)), -1);
+    EXPECT_EQ(linkAt(Page{}, QPointF(50, 31)), -1);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportGenerator.h"
 #include <QFontMetricsF>
+#include <array>
 #include <functional>
 #include <QHash>
 #include <gtest/gtest.h>
@@ -64,6 +65,54 @@ TEST(ReportEngine, GroupSumsResetAtEachBreakAndFooterSeesTheClosingGroup)
                                   "B", "b1 10,000", "b2 0,500", "10,500 Itens: 2", "Total:16,500"}));
     // The footer's event runs on the last row of the group it closes.
     EXPECT_EQ(footerSaw, QStringList({"A/a3", "B/b2"}));
+}
+
+// Each detail row whose band gives keys becomes a link over the row's
+// region with that row's keys, on the page where the row printed; a row
+// without keys, headers and footers are no links.
+TEST(ReportEngine, DetailRowsBecomeLinksWithTheirRowsKeys)
+{
+    MemoryPipeline pipe = salesPipeline();
+    Report r(QStringLiteral("ppSales"));
+    r.pipeline = &pipe;
+    r.margins.top = 10;
+    r.pageHeader().heightMm = 12;
+    r.pageHeader().add<Label>(QStringLiteral("lblTitulo"), {0, 0, 60, 5}).caption = QStringLiteral("Vendas");
+    Group &g = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("GRUPO"));
+    g.header().heightMm = 5;
+    r.detail().heightMm = 130;   // two rows a page
+    r.detail().add<DBText>(QStringLiteral("txtItem"), {0, 0, 30, 4}).dataField = QStringLiteral("ITEM");
+    r.detail().linkKeys = [&](Band &) {
+        if (pipe.value(QStringLiteral("ITEM")).toString() == QLatin1String("a2"))
+            return std::vector<Variant>{};
+        return std::vector<Variant>{pipe.value(QStringLiteral("GRUPO")), pipe.value(QStringLiteral("PESO"))};
+    };
+    const std::vector<Page> pages = generate(r);
+    struct Seen {
+        int page;
+        QString keys;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    for (const Page &p : pages)
+        for (const RowLink &link : p.links) {
+            QString text;
+            for (const PageItem &item : p.items)
+                if (const auto *t = std::get_if<TextItem>(&item); t && link.rect.contains(t->rect.center()))
+                    text += t->text;
+            EXPECT_NEAR(link.rect.height(), 130, 1e-6);
+            EXPECT_NEAR(link.rect.left(), r.margins.left, 1e-6);
+            EXPECT_NEAR(link.rect.right(), p.sizeMm.width() - r.margins.right, 1e-6);
+            seen.push_back({p.number, link.keys.at(0).toString() + QLatin1Char('/') + link.keys.at(1).toString(), text});
+        }
+    ASSERT_EQ(seen.size(), 4u);
+    const std::vector<std::array<QString, 2>> want = {{"A/1,5", "a1"}, {"A/2,25", "a3"}, {"B/10", "b1"}, {"B/0,5", "b2"}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(seen[i].keys, want[i][0]) << i;
+        EXPECT_EQ(seen[i].text, want[i][1]) << i;
+    }
+    // The rows are spread over pages: each link is on its own row's page.
+    EXPECT_LT(seen.front().page, seen.back().page);
 }
 
 TEST(ReportEngine, NestedGroupsCloseInnerFirstAndReopenBothOnOuterBreak)

@@ -118,8 +118,10 @@ void PageViewer::showPage(int page)
 {
     const bool changed = page != page_;
     page_ = page;
-    if (changed)
+    if (changed) {
+        chosenLink_ = -1;
         verticalScrollBar()->setValue(0);
+    }
     updateScrollBars();
     viewport()->update();
     updateStatus();
@@ -356,6 +358,8 @@ void PageViewer::paintEvent(QPaintEvent *)
         report::paintPage(p, device_->page(page_ - 1), pixelsPerMm(), r.topLeft(), device_->totalPages());
         if (highlightPage_ == page_)
             paintHighlights(p, r);
+        if (chosenLink_ >= 0)
+            paintChosenLink(p, r);
         p.restore();
     });
 }

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "platform/report/ScreenDevice.h"
@@ -62,13 +63,32 @@ public:
     // Scrolls the shown page so that a box (mm) on it is in view.
     void ensureVisible(const QRectF &boxMm);
 
+    // Row links (report::RowLink): when on, the pointer shows a row under
+    // it, a click chooses the row and a double-click opens it
+    // (linkActivated). The chosen row is outlined; it belongs to the page
+    // shown and is forgotten when another page is shown.
+    void setLinksEnabled(bool on);
+    bool linksEnabled() const { return linksEnabled_; }
+    int linkAt(const QPoint &viewportPos) const;   // on the page shown; -1: none
+    int chosenLink() const { return chosenLink_; }
+    void chooseLink(int index);                    // -1 chooses none
+    // Chooses the next (+1) or prior (-1) row, going on to the rows of the
+    // next or prior page; false when there is none that way.
+    bool moveChosenLink(int step);
+    // The chosen row and its keys; nullopt when none is chosen.
+    std::optional<report::RowLink> chosenRowLink() const;
+
 signals:
     void pageChanged(int page);
     void statusChanged(const QString &text);
+    void linkActivated(int page, int index);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     void showPage(int page);
@@ -79,6 +99,9 @@ private:
     void setStatus(const QString &text);
     void updateScrollBars();
     void paintHighlights(QPainter &p, const QRect &pageOnScreen);
+    void paintChosenLink(QPainter &p, const QRect &pageOnScreen);
+    QRectF onScreen(const QRectF &boxMm, const QRect &pageOnScreen) const;
+    int linkCount(int page) const;
     QSizeF pageSizeMm() const;
     double screenPixelsPerMm() const;
 
@@ -92,6 +115,8 @@ private:
     int highlightPage_ = 0;
     std::vector<QRectF> highlights_;
     int currentHighlight_ = -1;
+    bool linksEnabled_ = false;
+    int chosenLink_ = -1;
 };
 
 } // namespace novra::forms

@@ -6,6 +6,7 @@
 // the group being closed). A band with dynamicHeight grows to hold its
 // stretching memos and sub-reports.
 #include "Elements.h"
+#include "platform/db/Variant.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,10 @@ public:
     bool visible = true;
     bool dynamicHeight = false;
     std::function<void(Band &)> beforePrint;
+    // Makes each printed row of the band a link (RowLink) carrying these
+    // keys; asked after beforePrint, on the band's row. No keys: no link.
+    // Rows a sub-report prints in columns are not links.
+    std::function<std::vector<novra::db::Variant>(Band &)> linkKeys;
 
     template <class T>
     T &add(const QString &name, const QRectF &rectMm = {}) {

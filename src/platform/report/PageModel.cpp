@@ -20,4 +20,12 @@ const FontStyle *internFont(const FontStyle &fontStyle)
     return &fonts.back();
 }
 
+int linkAt(const Page &page, QPointF pointMm)
+{
+    for (size_t i = 0; i < page.links.size(); ++i)
+        if (page.links[i].rect.contains(pointMm))
+            return int(i);
+    return -1;
+}
+
 } // namespace novra::report

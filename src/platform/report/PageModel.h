@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include "platform/db/Variant.h"
 #include <QString>
 #include <variant>
 #include <vector>
@@ -80,11 +81,23 @@ struct CheckBoxItem {
 
 using PageItem = std::variant<TextItem, LineItem, ShapeItem, ImageItem, CheckBoxItem>;
 
+// A printed row a reader can open: where the band printed it and the keys
+// its report gave for that row (Band::linkKeys), read back by the report
+// that opens it.
+struct RowLink {
+    QRectF rect;                 // mm
+    std::vector<novra::db::Variant> keys;
+};
+
 struct Page {
     int number = 0;              // 1-based
     QSizeF sizeMm;               // paper size as oriented
     Orientation orientation = Orientation::Portrait;
     std::vector<PageItem> items;
+    std::vector<RowLink> links;  // top to bottom, as printed
 };
+
+// The link of a page under a point (mm); -1 when the point is on no row.
+int linkAt(const Page &page, QPointF pointMm);
 
 } // namespace novra::report

@@ -6,6 +6,9 @@
 
 namespace novra::report {
 
+using novra::db::Variant;
+using novra::db::VariantKind;
+
 namespace {
 
 enum Tag : quint8 { TextTag, LineTag, ShapeTag, ImageTag, CheckBoxTag };
@@ -13,6 +16,36 @@ enum Tag : quint8 { TextTag, LineTag, ShapeTag, ImageTag, CheckBoxTag };
 struct Writer {
     QByteArray &out;
     template <class T> void put(T v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    void value(const Variant &v)
+    {
+        put(quint8(v.kind()));
+        switch (v.kind()) {
+        case VariantKind::Null:
+            break;
+        case VariantKind::Int16: case VariantKind::Int32: case VariantKind::Byte: case VariantKind::Bool:
+        case VariantKind::Int8: case VariantKind::UInt16: case VariantKind::UInt32: case VariantKind::Int64:
+            put(qint64(v.toInt64()));
+            break;
+        case VariantKind::UInt64:
+            put(quint64(v.toString().toULongLong()));
+            break;
+        case VariantKind::Single: case VariantKind::Double: case VariantKind::Currency:
+            put(v.toDouble());
+            break;
+        case VariantKind::DateTime:
+            put(v.toDateTime());
+            break;
+        case VariantKind::Text:
+            text(v.toString());
+            break;
+        case VariantKind::Blob: {
+            const QByteArray bytes = v.toBlob();
+            put(quint32(bytes.size()));
+            out.append(bytes);
+            break;
+        }
+        }
+    }
     void rect(const QRectF &r)
     {
         put(float(r.x()));
@@ -60,6 +93,34 @@ struct Reader {
         const float x = get<float>(), y = get<float>();
         return QPointF(x, y);
     }
+    Variant value()
+    {
+        const auto kind = VariantKind(get<quint8>());
+        switch (kind) {
+        case VariantKind::Null: return {};
+        case VariantKind::Int16: return Variant::int16(int16_t(get<qint64>()));
+        case VariantKind::Int32: return Variant::int32(int32_t(get<qint64>()));
+        case VariantKind::Byte: return Variant::byte(uint8_t(get<qint64>()));
+        case VariantKind::Bool: return Variant::boolean(get<qint64>() != 0);
+        case VariantKind::Int8: return Variant::int8(int8_t(get<qint64>()));
+        case VariantKind::UInt16: return Variant::uint16(uint16_t(get<qint64>()));
+        case VariantKind::UInt32: return Variant::uint32(uint32_t(get<qint64>()));
+        case VariantKind::Int64: return Variant::int64(get<qint64>());
+        case VariantKind::UInt64: return Variant::uint64(get<quint64>());
+        case VariantKind::Single: return Variant::single(float(get<double>()));
+        case VariantKind::Double: return Variant::dbl(get<double>());
+        case VariantKind::Currency: return Variant::currency(get<double>());
+        case VariantKind::DateTime: return Variant::dateTime(get<double>());
+        case VariantKind::Text: return Variant::text(text());
+        case VariantKind::Blob: {
+            const auto n = get<quint32>();
+            QByteArray bytes(at, qsizetype(n));
+            at += n;
+            return Variant::blob(bytes);
+        }
+        }
+        return {};
+    }
     QString text()
     {
         const quint32 head = get<quint32>();
@@ -96,6 +157,28 @@ void PageStore::clear()
     cachedIndex_ = -1;
 }
 
+// A page's bytes, in the machine's own byte order (the file never outlives
+// the process that wrote it); coordinates in mm as float, enough for a
+// hundredth of a millimetre on any paper:
+//
+//   page      number:i32  orientation:u8  itemCount:u32  item*
+//   text      tag=0 rect  font:u16  align:u8  dynamic:u8  string
+//   line      tag=1 from:point  to:point  width:f32  color:u32 (ARGB)
+//   shape     tag=2 rect  kind:u8  penWidth:f32  penColor:u32  filled:u8  brushColor:u32
+//   image     tag=3 rect  image:u32
+//   check box tag=4 rect  checked:u8
+//   links     linkCount:u32, then per link: rect  keyCount:u16  value*
+//   value     kind:u8 (VariantKind), then by kind: nothing (null), i64 (whole
+//             numbers and bool), u64, f64 (fractions, currency, date-time),
+//             string (text), or size:u32 and bytes (blob)
+//
+//   rect   = x:f32 y:f32 w:f32 h:f32      point = x:f32 y:f32
+//   string = head:u32, then head>>1 characters: one byte each (Latin-1)
+//            when head&1, else two bytes each (UTF-16)
+//
+// Fonts and images are indexes into fonts_ and images_, which the store
+// keeps in memory: each distinct one is held once. The paper size is kept
+// in the page's Entry, not in its bytes.
 void PageStore::encode(const Page &page, QByteArray &out)
 {
     Writer w{out};
@@ -143,6 +226,13 @@ void PageStore::encode(const Page &page, QByteArray &out)
             w.rect(c->rect);
             w.put(quint8(c->checked));
         }
+    }
+    w.put(quint32(page.links.size()));
+    for (const RowLink &link : page.links) {
+        w.rect(link.rect);
+        w.put(quint16(link.keys.size()));
+        for (const Variant &key : link.keys)
+            w.value(key);
     }
 }
 
@@ -209,6 +299,20 @@ void PageStore::decode(const char *data, qint64 size, Page &out, bool textsOnly)
             break;
         }
         }
+    }
+    out.links.clear();
+    if (textsOnly)
+        return;
+    const quint32 links = r.get<quint32>();
+    out.links.reserve(links);
+    for (quint32 k = 0; k < links; ++k) {
+        RowLink link;
+        link.rect = r.rect();
+        const quint16 keys = r.get<quint16>();
+        link.keys.reserve(keys);
+        for (quint16 i = 0; i < keys; ++i)
+            link.keys.push_back(r.value());
+        out.links.push_back(std::move(link));
     }
 }
 

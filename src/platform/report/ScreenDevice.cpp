@@ -6,7 +6,10 @@
 
 namespace novra::report {
 
-ScreenDevice::ScreenDevice(Report &report, QObject *parent) : QObject(parent), report_(report) {}
+ScreenDevice::ScreenDevice(Report &report, QObject *parent, qint64 pageMemoryLimit)
+    : QObject(parent), report_(report), pages_(pageMemoryLimit)
+{
+}
 
 ScreenDevice::~ScreenDevice() = default;
 

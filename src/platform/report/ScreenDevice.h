@@ -32,7 +32,9 @@ class ReportGenerator;
 class ScreenDevice : public QObject, public PageSink {
     Q_OBJECT
 public:
-    explicit ScreenDevice(Report &report, QObject *parent = nullptr);
+    // Pages past pageMemoryLimit bytes move to a temporary file (PageStore).
+    explicit ScreenDevice(Report &report, QObject *parent = nullptr,
+                          qint64 pageMemoryLimit = PageStore::kDefaultMemoryLimit);
     ~ScreenDevice() override;
 
     Report &report() const { return report_; }

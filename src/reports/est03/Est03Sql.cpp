@@ -327,11 +327,13 @@ QString rowsText(const Grouping &g, QueryKind kind)
     const QString eKind = (g.flags & TendalOnly) ? "KIND_E_TENDAL" : "KIND_E";
     if (kind == QueryKind::Main) {
         const QString cols = kProductColumns + ",\n       " + g.columns;
-        branches = g.branches.isEmpty() ? QList<Branch>{{eKind, cols, g.joins, {}}, {"KIND_G", cols, g.joins, {}}}
-                                        : g.branches;
-        if (!g.branches.isEmpty())
+        if (g.branches.isEmpty()) {
+            branches = {{eKind, cols, g.joins, {}}, {"KIND_G", cols, g.joins, {}}};
+        } else {
+            branches = g.branches;
             for (Branch &b : branches)
                 b.columns = kProductColumns + ",\n       " + b.columns;
+        }
     } else {
         const QString cols = (g.flags & DetailPlain) ? "V.ID, V.PESO, V.NUMERO_CAIXA, USER USUARIO"
                                                      : "V.ID, V.PESO, V.NUMERO_CAIXA, V.DATA_PRODUCAO, USER USUARIO";

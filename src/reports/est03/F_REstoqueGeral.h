@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "reports/est03/Est03Layout.h"
 
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +26,10 @@ class QToolButton;
 
 namespace novra::forms {
 class DateEdit;
+class TF_Preview;
 }
 namespace novra::report {
+struct RowLink;
 class Band;
 class CheckBox;
 class Label;
@@ -222,6 +225,15 @@ public:
     using LayoutBuilder = std::function<std::unique_ptr<report::Report>(Est03Layout, const Est03LayoutSources &)>;
     void setLayoutBuilder(LayoutBuilder builder);
 
+    // The labels of a synthetic report's row (its link), as the analytic
+    // report of the same run prints them, in a preview opened from `origem`
+    // (F_REstoqueGeral_EtiquetasDaLinha.cpp).
+    void EtiquetasDaLinha(const report::RowLink &linha, forms::TF_Preview &origem);
+
+protected:
+    // A synthetic report's rows become links to their labels.
+    void preparePreview(forms::TF_Preview &preview, report::Report &report) override;
+
 private:
     friend class PanelProbe;
 
@@ -274,6 +286,11 @@ private:
     static BlockedEcho blockedProductionEcho(int producaoBloqueada);
     bool firstShow_ = true;
     void updateAgrupar(bool enabled);
+
+    // Field names of the main row that the previewed synthetic report's
+    // links carry, in their order, and the grouping they belong to.
+    QStringList camposDaLinha_;
+    int quebraDaLinha_ = -1;
 
     // The chamber the address panel was last arranged for.
     QString V_CodigoCamara;

@@ -1,0 +1,304 @@
+// A row of a synthetic EST03 preview opens its labels: driven through the
+// mouse and the keys on groupings 0, 2, 4, 5 and 14, the second preview
+// lists the boxes the analytic report lists under that row (both read back
+// from their pages), prints the row's boxes and weight, and the row's keys
+// reach the database only as bound parameters, quotes and all.
+//
+//   box  product                          kg     chamber  address  produced
+//   601  1001 Picanha 'Exportação' "A"    10.5   5        Rua A 01 hoje-5
+//   602  1001                             11.25  5        Rua A 01 hoje-5
+//   603  1001                              9.75  5        none     hoje-5
+//   604  1001                             12     5        Rua A 02 hoje-5
+//   611  1002 Picanha Congelada            8     none     none     hoje-3
+//   612  1002                              7.5   none     none     hoje-3
+//   621  2001 Costela Suína               20     5        none     hoje-5
+//
+// The row opened is product 1001's: 4 boxes, 43,500 kg, in every grouping.
+#include "PanelFixture.h"
+
+#include "forms/F_Preview.h"
+#include "forms/NumEdit.h"
+#include "forms/preview/PageViewer.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/db/Variant.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/ScreenDevice.h"
+#include "plantdb/oracle/SessionState.h"
+#include "reports/est03/F_REstoqueGeral_PainelControles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+using novra::forms::TF_Preview;
+using novra::est03::TF_REstoqueGeral;
+
+const double kHoje = novra::db::encodeDate(2026, 12, 16);
+const QString kDescricao = QStringLiteral("Picanha 'Exportação' \"A\"; --");
+// What every layout prints of it, however narrow its column.
+const QString kMarca = QStringLiteral("Picanha 'Export");
+const QStringList kCaixasDaLinha = {"601", "602", "603", "604"};
+
+struct Caixa {
+    int numero;
+    int produto;
+    double peso;
+    int camara;       // ID_CAMARA, 0: none
+    int endereco;     // ID_ENDERECO_ALMOXARIFADO, 0: none
+    double producao;
+};
+
+// The texts of a page in reading order.
+QStringList textos(const novra::report::Page &page, const QRectF &within = {})
+{
+    std::vector<const novra::report::TextItem *> items;
+    for (const auto &item : page.items)
+        if (const auto *t = std::get_if<novra::report::TextItem>(&item))
+            if (within.isNull() || within.contains(t->rect.center()))
+                items.push_back(t);
+    std::stable_sort(items.begin(), items.end(), [](auto *a, auto *b) {
+        return std::abs(a->rect.top() - b->rect.top()) > 0.5 ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+    });
+    QStringList out;
+    for (auto *t : items)
+        out << t->text;
+    return out;
+}
+
+QStringList todosOsTextos(const novra::report::ScreenDevice &device)
+{
+    QStringList out;
+    for (int i = 0; i < device.pageCount(); ++i)
+        out << textos(device.page(i));
+    return out;
+}
+
+// Boxes listed under the row of the product described by `descricao`:
+// from that row's text to the next product's.
+QStringList caixasSob(const QStringList &texts, const QString &descricao, const QStringList &outros)
+{
+    static const QRegularExpression caixa(QStringLiteral("^6[0-9]{2}$"));
+    QStringList out;
+    bool dentro = false;
+    for (const QString &t : texts) {
+        if (t.contains(descricao))
+            dentro = true;
+        else if (std::any_of(outros.begin(), outros.end(), [&](const QString &o) { return t.contains(o); }))
+            dentro = false;
+        else if (dentro && caixa.match(t).hasMatch())
+            out << t;
+    }
+    out.sort();
+    return out;
+}
+
+struct Aberta {
+    QString titulo;
+    QStringList textos;
+    bool fechou = false;          // Esc closed it
+};
+
+class Est03Drill : public est03_panel::PanelFixture {
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        novra::plantdb::setServerClockFixed(plant(), kHoje + 10.0 / 24);
+        exec(QStringLiteral("UPDATE NOVRA_VEN.PRODUTO SET DESCRICAO = 'Picanha ''Exportação'' \"A\"; --' "
+                            "WHERE SEQUENCIAL_PRODUTO = 1"));
+        const Caixa caixas[] = {
+            {601, 1, 10.5, 1, 31, kHoje - 5}, {602, 1, 11.25, 1, 31, kHoje - 5}, {603, 1, 9.75, 1, 0, kHoje - 5},
+            {604, 1, 12, 1, 32, kHoje - 5},   {611, 2, 8, 0, 0, kHoje - 3},      {612, 2, 7.5, 0, 0, kHoje - 3},
+            {621, 3, 20, 1, 0, kHoje - 5},
+        };
+        for (const Caixa &c : caixas)
+            exec(QStringLiteral("INSERT INTO NOVRA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, TIPO, SEQUENCIAL_PRODUTO, "
+                                "CODIGO_ALMOXARIFADO, PESO, QUANTIDADE, DATA_PRODUCAO, DATA_ETIQUETA, DATA_VALIDADE, "
+                                "CODIGO_SIF, BLOQUEADO, CANCELADO, EXPEDIDO, LIBERADO_ENTRADA, LIBERADO_SAIDA, NUMERO_CAIXA, "
+                                "ID_TIPO_CONSERVACAO, ESPECIE_MOVIMENTO, ID_CAMARA, ID_ENDERECO_ALMOXARIFADO) VALUES "
+                                "(%1, 'E', %2, 11, %3, 1, %4, %4, %5, 100, 0, 0, 0, 1, 0, %1, 1, 'PRD', %6, %7)")
+                     .arg(c.numero)
+                     .arg(c.produto)
+                     .arg(c.peso)
+                     .arg(c.producao, 0, 'f', 6)
+                     .arg(c.producao + 30, 0, 'f', 6)
+                     .arg(c.camara ? QString::number(c.camara) : QStringLiteral("NULL"))
+                     .arg(c.endereco ? QString::number(c.endereco) : QStringLiteral("NULL")));
+    }
+
+    TF_REstoqueGeral &form()
+    {
+        TF_REstoqueGeral &f = openForm();
+        focusOn(f.MemoSIF);
+        return f;
+    }
+
+    // Runs the report to a preview and `corpo` in it once it is generated;
+    // the preview is closed afterwards whatever happened.
+    void visualiza(TF_REstoqueGeral &f, const std::function<void(TF_Preview &)> &corpo)
+    {
+        bool viu = false;
+        QPointer<QTimer> t = whenModal(nullptr, [&](QWidget *w) {
+            auto *p = qobject_cast<TF_Preview *>(w);
+            viu = p != nullptr;
+            if (p && QTest::qWaitFor([&] { return p->Executed && p->screenDevice() && !p->screenDevice()->running(); }, 60000))
+                corpo(*p);
+            else
+                ADD_FAILURE() << "no preview, or it did not finish";
+            if (w->isVisible())
+                w->close();
+        });
+        f.B_Visualiza->click();
+        settle();
+        delete t.data();
+        EXPECT_TRUE(viu);
+        EXPECT_TRUE(errors_.isEmpty()) << qPrintable(errors_.join('\n'));
+    }
+
+    // Opens a row with `abre` (a double-click, keys...) and reads the second
+    // preview, then closes it with Esc.
+    Aberta abreLinha(TF_Preview &sintetico, const std::function<void()> &abre)
+    {
+        Aberta a;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto *p = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            if (!p || p == &sintetico || !p->isVisible() || !p->Executed)
+                return;
+            espera.stop();
+            if (!QTest::qWaitFor([&] { return !p->screenDevice()->running(); }, 60000))
+                ADD_FAILURE() << "the second preview did not finish";
+            a.titulo = p->windowTitle();
+            a.textos = todosOsTextos(*p->screenDevice());
+            EXPECT_EQ(p->parent(), &sintetico);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return p->isActiveWindow(); }, 10000));
+            QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
+            a.fechou = !p->isVisible();
+            if (p->isVisible())
+                p->close();
+        });
+        espera.start();
+        abre();
+        espera.stop();
+        return a;
+    }
+};
+
+// The row of product 1001 on the shown page, by the values its link
+// carries (the product layout prints the product in the group's header);
+// -1 when none.
+int linhaDoProduto(TF_Preview &p)
+{
+    const novra::report::Page &page = p.screenDevice()->page(p.ppViewer1->absolutePageNo() - 1);
+    for (size_t i = 0; i < page.links.size(); ++i)
+        for (const novra::db::Variant &v : page.links[i].keys)
+            if (v.toString() == kDescricao)
+                return int(i);
+    return -1;
+}
+
+QPoint naTela(TF_Preview &p, const QRectF &mm)
+{
+    p.ppViewer1->ensureVisible(mm);
+    const QRect page = p.ppViewer1->pageRect();
+    const double ppm = p.ppViewer1->pixelsPerMm();
+    return QPoint(int(page.left() + mm.center().x() * ppm), int(page.top() + mm.center().y() * ppm));
+}
+
+std::vector<QString> g_statements;
+
+int guardaComando(unsigned, void *, void *, void *sql)
+{
+    g_statements.emplace_back(QString::fromUtf8(static_cast<const char *>(sql)));
+    return 0;
+}
+
+TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
+{
+    struct Caso {
+        int quebra;
+        bool separa;            // "Não Endereçadas" / "Endereçadas"
+        bool teclado;           // chosen with the arrow keys and opened with Enter
+    };
+    const Caso casos[] = {{0, false, false}, {0, true, true}, {2, false, true}, {4, false, false}, {5, false, false},
+                          {14, false, true}};
+    TF_REstoqueGeral &f = form();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("quebra %1%2").arg(c.quebra).arg(c.separa ? " endereçadas" : "").toStdString());
+        f.cmbQuebra->setCurrentIndex(c.quebra);
+        f.chkAgruparEnderecadas->setChecked(c.separa);
+        const QStringList outros = {QStringLiteral("Picanha Congelada"), QStringLiteral("Costela Suína")};
+
+        // The analytic report, read back from its preview.
+        f.rgTipoRelatorio->setItemIndex(0);
+        QStringList analitico;
+        visualiza(f, [&](TF_Preview &p) {
+            EXPECT_FALSE(p.ppViewer1->linksEnabled());
+            analitico = todosOsTextos(*p.screenDevice());
+        });
+        const QStringList listadas = caixasSob(analitico, kMarca, outros);
+        EXPECT_EQ(listadas, kCaixasDaLinha);
+
+        f.rgTipoRelatorio->setItemIndex(1);
+        visualiza(f, [&](TF_Preview &p) {
+            ASSERT_TRUE(p.ppViewer1->linksEnabled());
+            const int linha = linhaDoProduto(p);
+            ASSERT_GE(linha, 0) << qPrintable(todosOsTextos(*p.screenDevice()).join('|')) << " links "
+                                << p.screenDevice()->page(0).links.size();
+            const novra::report::Page &page = p.screenDevice()->page(0);
+            const QStringList daLinha = textos(page, page.links[size_t(linha)].rect);
+            EXPECT_TRUE(daLinha.contains(QStringLiteral("43,500"))) << qPrintable(daLinha.join('|'));
+            EXPECT_TRUE(daLinha.contains(QStringLiteral("4"))) << qPrintable(daLinha.join('|'));
+            const QPoint onde = naTela(p, page.links[size_t(linha)].rect);
+            const int scrolled = p.ppViewer1->verticalScrollBar()->value();
+
+            g_statements.clear();
+            sqlite3_trace_v2(plant(), SQLITE_TRACE_STMT, guardaComando, nullptr);
+            const Aberta a = abreLinha(p, [&] {
+                if (c.teclado) {
+                    for (int i = 0; i <= linha; ++i)
+                        QTest::keyClick(p.NumEdit1, Qt::Key_Down);
+                    ASSERT_EQ(p.ppViewer1->chosenLink(), linha);
+                    QTest::keyClick(p.NumEdit1, Qt::Key_Return);
+                } else {
+                    QTest::mouseDClick(p.ppViewer1->viewport(), Qt::LeftButton, {}, onde);
+                }
+            });
+            sqlite3_trace_v2(plant(), 0, nullptr, nullptr);
+            EXPECT_TRUE(a.fechou);
+            EXPECT_TRUE(a.titulo.contains(kDescricao)) << qPrintable(a.titulo);
+            // The same boxes as the analytic report lists for the row, and
+            // the row's weight.
+            EXPECT_EQ(caixasSob(a.textos, kMarca, outros), listadas) << qPrintable(a.textos.join('|'));
+            EXPECT_TRUE(a.textos.contains(QStringLiteral("43,500"))) << qPrintable(a.textos.join('|'));
+            EXPECT_FALSE(std::any_of(a.textos.begin(), a.textos.end(),
+                                     [&](const QString &t) { return outros.contains(t) || t.contains(outros[0]); }));
+            if (c.separa) {
+                EXPECT_TRUE(a.textos.contains(QStringLiteral("Não Endereçadas")));
+                EXPECT_TRUE(a.textos.contains(QStringLiteral("Endereçadas")));
+            }
+            // The row's values went as parameters: no statement carries them.
+            ASSERT_FALSE(g_statements.empty());
+            for (const QString &s : g_statements)
+                EXPECT_FALSE(s.contains(QStringLiteral("Exportação"))) << qPrintable(s);
+            // Back on the synthetic preview, as it was.
+            EXPECT_TRUE(p.isVisible());
+            EXPECT_EQ(p.ppViewer1->absolutePageNo(), 1);
+            if (!c.teclado) {
+                EXPECT_EQ(p.ppViewer1->verticalScrollBar()->value(), scrolled);
+            }
+        });
+    }
+}
+
+} // namespace
