@@ -64,13 +64,19 @@ Timings runStatements(int runs)
                          bare.close();
                          bare.open();
                      }));
-    for (int g = 0; g <= 15; ++g) {
+    // The main statement as the synthetic report reads it (on a server, run
+    // whole); grouping 0's also as the analytic report reads it (through a
+    // cursor, its lists opening beside it).
+    const auto mainStatement = [&](int g, int reportType, const QString &label) {
         est03_test::Est03Harness h;
-        est03_bench::useGrouping(h, g);
+        est03_bench::useGrouping(h, g, reportType);
         int rows = 0;
         const double ms = bestOf(runs, [&] { rows = h.openMain().recordCount(); });
-        out.emplace_back(QStringLiteral("EST03 %1 (%2)").arg(est03_test::Est03Harness::mainOf(g)).arg(g), ms);
-    }
+        out.emplace_back(label.arg(est03_test::Est03Harness::mainOf(g)).arg(g), ms);
+    };
+    for (int g = 0; g <= 15; ++g)
+        mainStatement(g, 1, QStringLiteral("EST03 %1 (%2)"));
+    mainStatement(0, 0, QStringLiteral("EST03 %1 (%2), analytic"));
 
     // EST024 over its whole year of slaughter, company split on, every line.
     const double last = std::floor(scalar(QStringLiteral("SELECT MAX(DATA_ABATE) FROM NOVRA_PEC.REGISTRO_ABATE")));
@@ -127,7 +133,7 @@ int session(const QString &conninfo, int grouping)
     QElapsedTimer t;
     t.start();
     est03_test::Est03Harness h;
-    est03_bench::useGrouping(h, grouping);
+    est03_bench::useGrouping(h, grouping, 1);
     h.openMain();
     std::printf("%.0f\n", t.nsecsElapsed() / 1e6);
     return 0;

@@ -268,6 +268,95 @@ TEST_F(QueryOnServer, ForwardOnlyQueriesShareTheConnectionAndEndTheirTransaction
     exec("COMMIT");
 }
 
+// A statement read whole streams its rows as they arrive (no cursor, so the
+// server may plan it in parallel); a statement run beside it first reads
+// its rest into memory, and its rows stay whole and in order.
+TEST_F(QueryOnServer, StatementsReadWholeStreamAndYieldTheConnection)
+{
+    constexpr int kWindow = 16;
+    constexpr int kRows = 200000;
+    Query main;
+    main.setForwardOnly(true, kWindow);
+    main.setStreaming(Streaming::Whole);
+    main.setSqlText(QStringLiteral("SELECT i AS n FROM generate_series(1, :ate) i"));
+    main.paramByName(QStringLiteral("ate")).setAsInteger(kRows);
+
+    // Alone, it never holds more than its window.
+    main.open();
+    long long sum = 0;
+    int rows = 0;
+    for (; !main.eof(); main.next()) {
+        sum += main.fieldByName(QStringLiteral("N")).asInteger();
+        ++rows;
+    }
+    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(sum, 1LL * kRows * (kRows + 1) / 2);
+    EXPECT_LE(main.peakRowsHeld(), kWindow + 2);
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+    main.close();
+
+    // Statements beside it: a query, a change, another statement read whole.
+    main.open();
+    for (int i = 0; i < 10; ++i)
+        main.next();
+    Query beside;
+    beside.setSqlText(QStringLiteral("SELECT count(*) AS c FROM t"));
+    beside.open();
+    EXPECT_EQ(beside.fieldByName(QStringLiteral("C")).asInteger(), 3);
+    Query change;
+    change.setSqlText(QStringLiteral("INSERT INTO t (id) VALUES (99)"));
+    change.execSql();
+    Query other;
+    other.setForwardOnly(true, kWindow);
+    other.setStreaming(Streaming::Whole);
+    other.setSqlText(QStringLiteral("SELECT j AS m FROM generate_series(1, 1000) j"));
+    other.open();
+    int otherRows = 0;
+    for (; !other.eof(); other.next())
+        ++otherRows;
+    EXPECT_EQ(otherRows, 1000);
+    sum = 0;
+    rows = 0;
+    for (main.first(); !main.eof(); main.next()) {
+        sum += main.fieldByName(QStringLiteral("N")).asInteger();
+        ++rows;
+    }
+    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(sum, 1LL * kRows * (kRows + 1) / 2);
+    EXPECT_EQ(count("t"), 4);
+    main.close();
+
+    // A failure past the first rows reaches the move that reads it, also
+    // when the rows were read into memory for another statement.
+    for (const bool besideFirst : {false, true}) {
+        Query failing;
+        failing.setForwardOnly(true, kWindow);
+        failing.setStreaming(Streaming::Whole);
+        failing.setSqlText(
+            QStringLiteral("SELECT CASE WHEN i > 150 THEN i / (i - i) ELSE i END AS v FROM generate_series(1, 500) i"));
+        failing.open();
+        if (besideFirst) {
+            EXPECT_EQ(count("t"), 4);
+        }
+        EXPECT_EQ(errorOf([&] { failing.moveTo(200); }), QStringLiteral("division by zero")) << besideFirst;
+        failing.close();
+        EXPECT_EQ(count("t"), 4);
+    }
+
+    // Closed before its last row, an endless statement lets the connection go.
+    Query endless;
+    endless.setForwardOnly(true, kWindow);
+    endless.setStreaming(Streaming::Whole);
+    // In the select list the series streams; in FROM it would be stored first.
+    endless.setSqlText(QStringLiteral("SELECT generate_series(1, 2000000000) AS n"));
+    endless.open();
+    endless.moveTo(100);
+    EXPECT_EQ(endless.fieldByName(QStringLiteral("N")).asInteger(), 101);
+    endless.close();
+    EXPECT_EQ(count("t"), 4);
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+}
+
 TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)
 {
     NOVRA_REQUIRE_PG_SERVER();

@@ -27,6 +27,19 @@ struct ResultSet {
 // Column types a query declares for columns whose type the backend cannot tell.
 using DeclaredTypes = std::vector<std::pair<QString, FieldType>>;
 
+// How a server reads a statement walked forward (the embedded database
+// steps through it either way).
+enum class Streaming {
+    // Fetched in batches from a cursor: the connection stays free between
+    // them for other statements (a report's lists, row by row).
+    Cursor,
+    // Run as one statement and its rows read as they arrive: the server may
+    // plan it with parallel workers, which it never does for a cursor.
+    // Another statement on the connection first reads the rest into memory,
+    // so it suits statements nothing else runs beside.
+    Whole,
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -50,7 +63,7 @@ public:
     // the cursor is asked. A backend that cannot leave the statement open
     // there (several statements, a change) hands out a result read whole.
     virtual std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
-                                                  const DeclaredTypes &declared) = 0;
+                                                  const DeclaredTypes &declared, Streaming how) = 0;
 
     // Whether an upper-case function name exists on the connection, as the
     // translator spells it (asked once per connection, then cached).

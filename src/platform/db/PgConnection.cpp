@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -293,10 +294,124 @@ struct PgConnection::Piece {
     std::vector<int> lengths, formats;
 };
 
+// A reading statement run as one (its plan may use parallel workers; a
+// cursor's never does), its rows read one by one as they arrive (libpq's
+// single-row mode), so memory holds no more than the caller's window. It
+// holds the connection until its last row: when another statement needs the
+// connection, the rest is read into memory first (holdRest).
+class PgStream final : public RowCursor {
+public:
+    PgStream(PgConnection &conn, const PGresult *described, const DeclaredTypes &declared) : conn_(&conn)
+    {
+        reader_.start(described, declared, [&conn](Oid oid) { return conn.baseTypeOid(oid); });
+        columns_ = reader_.columns;
+        types_ = reader_.types;
+        conn.stream_ = this;
+    }
+    ~PgStream() override { stop(); }
+
+    bool fetch(std::deque<std::vector<Variant>> &out, int max) override
+    {
+        for (; max > 0 && !held_.empty(); --max) {
+            out.push_back(std::move(held_.front()));
+            held_.pop_front();
+        }
+        for (; max > 0 && conn_; --max)
+            if (!readRow(out))
+                break;
+        types_ = reader_.types;
+        if (!held_.empty() || conn_)
+            return true;
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        return false;
+    }
+
+    int buffered() const override { return int(held_.size()); }
+
+    // The rows not yet read are lost: reading on tells so, not a short end.
+    void connectionClosing()
+    {
+        stop();
+        failure_ = std::make_exception_ptr(
+            DatabaseError(QStringLiteral("The connection closed before the statement's last row")));
+    }
+
+    // The connection is wanted for another statement: the rest of the rows
+    // wait in memory. A failure waits too, for this statement's reader.
+    void holdRest()
+    {
+        try {
+            while (conn_ && readRow(held_)) {
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+private:
+    // Appends the next row; false at the end, with the connection let go.
+    bool readRow(std::deque<std::vector<Variant>> &out)
+    {
+        PGresult *r = PQgetResult(conn_->conn_);
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_COMMAND_OK;
+        if (status == PGRES_SINGLE_TUPLE) {
+            out.push_back(reader_.row(r, 0));
+            PQclear(r);
+            return true;
+        }
+        if (status == PGRES_TUPLES_OK || !r) {
+            PQclear(r);
+            finish();
+            return false;
+        }
+        std::exception_ptr failure;
+        try {
+            throwPgError(conn_->conn_, r);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        PQclear(r);
+        finish();
+        std::rethrow_exception(failure);
+    }
+
+    // Reads what is left of the answer, so that the connection takes the
+    // next statement.
+    void finish()
+    {
+        while (PGresult *rest = PQgetResult(conn_->conn_))
+            PQclear(rest);
+        conn_->stream_ = nullptr;
+        conn_ = nullptr;
+    }
+
+    // Let go before the last row (a closed report): the server stops
+    // sending, and what it sent already is dropped.
+    void stop()
+    {
+        if (!conn_)
+            return;
+        if (PGcancel *cancel = PQgetCancel(conn_->conn_)) {
+            char error[256];
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+        }
+        finish();
+    }
+
+    PgConnection *conn_;
+    ColumnReader reader_;
+    std::deque<std::vector<Variant>> held_;
+    std::exception_ptr failure_;
+};
+
 PgConnection::PgConnection(pg_conn *handle, bool owned) : conn_(handle), owned_(owned) {}
 
 PgConnection::~PgConnection()
 {
+    if (stream_)
+        stream_->connectionClosing();
     if (owned_)
         PQfinish(conn_);
 }
@@ -344,6 +459,7 @@ QStringList PgConnection::translate(const QString &oracleSql)
 
 void PgConnection::exec(const char *sql)
 {
+    yieldConnection();
     Result res(PQexec(conn_, sql));
     if (!isOk(res.r))
         throwPgError(conn_, res.r);
@@ -352,6 +468,7 @@ void PgConnection::exec(const char *sql)
 void PgConnection::run(const QStringList &statements, const std::vector<Param> &params,
                        const DeclaredTypes &declared, bool fetch, ResultSet &out)
 {
+    yieldConnection();
     if (PQstatus(conn_) != CONNECTION_OK)
         throwPgError(conn_, nullptr);
     // Inside a transaction of the host's, a failing statement would spoil
@@ -443,6 +560,7 @@ private:
         if (transaction_ != conn_.transactionSerial_)
             throw DatabaseError(QStringLiteral("The rows of the statement were lost when its transaction ended"));
         const int wanted = fetched_ == 0 ? kFirstBatch : kBatch;
+        conn_.yieldConnection();
         const QByteArray sql = "FETCH FORWARD " + QByteArray::number(wanted) + " FROM " + name_;
         std::unique_ptr<PGresult, Clear> res(PQexec(conn_.conn_, sql.constData()));
         if (!isOk(res.get())) {
@@ -479,9 +597,16 @@ private:
     bool open_ = true;
 };
 
-std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statements, const std::vector<Param> &params,
-                                                    const DeclaredTypes &declared)
+void PgConnection::yieldConnection()
 {
+    if (stream_)
+        stream_->holdRest();
+}
+
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statements, const std::vector<Param> &params,
+                                                    const DeclaredTypes &declared, Streaming how)
+{
+    yieldConnection();
     if (PQstatus(conn_) != CONNECTION_OK)
         throwPgError(conn_, nullptr);
     // One SELECT (or WITH) becomes a cursor; anything else runs whole.
@@ -515,6 +640,16 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statement
     Result described(PQdescribePrepared(conn_, ""));
     if (!isOk(described.r))
         throwPgError(conn_, described.r);
+    if (how == Streaming::Whole) {
+        auto stream = std::make_unique<PgStream>(*this, described.r, declared);
+        if (!PQsendQueryPrepared(conn_, "", int(piece.values.size()), piece.values.data(), piece.lengths.data(),
+                                 piece.formats.data(), 0)) {
+            stream_ = nullptr;
+            throwPgError(conn_, nullptr);
+        }
+        PQsetSingleRowMode(conn_);
+        return stream;
+    }
     const QByteArray name = "novra_cursor_" + QByteArray::number(++cursorsMade_);
     const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + piece.sql;
     cursorOpened();
@@ -554,6 +689,7 @@ void PgConnection::cursorClosed(const QByteArray &name, quint64 transaction)
     --openCursors_;
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
+    yieldConnection();
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
         PQclear(PQexec(conn_, ("CLOSE " + name).constData()));
     if (openCursors_ == 0 && cursorTransaction_) {
@@ -772,6 +908,7 @@ unsigned PgConnection::baseTypeOid(unsigned oid)
     if (it != domainBase_.constEnd())
         return *it;
     unsigned base = oid;
+    yieldConnection();
     const QByteArray text = QByteArray::number(oid);
     const char *value = text.constData();
     Result res(PQexecParams(conn_, "SELECT typbasetype FROM pg_type WHERE oid = $1::oid AND typtype = 'd'", 1,
@@ -785,6 +922,7 @@ unsigned PgConnection::baseTypeOid(unsigned oid)
 bool PgConnection::hasFunction(const QString &upperName)
 {
     if (!functions_) {
+        yieldConnection();
         QSet<QString> names;
         Result res(PQexec(conn_, "SELECT upper(n.nspname), upper(p.proname) FROM pg_proc p "
                                  "JOIN pg_namespace n ON n.oid = p.pronamespace "
@@ -806,6 +944,7 @@ void PgConnection::setBusyTimeout(int ms, bool onlyWhenUnset)
 {
     if (ms <= 0 || PQstatus(conn_) != CONNECTION_OK)
         return;
+    yieldConnection();
     if (onlyWhenUnset) {
         Result res(PQexec(conn_, "SELECT current_setting('lock_timeout')"));
         if (isOk(res.r) && PQntuples(res.r) == 1 && QByteArray(PQgetvalue(res.r, 0, 0)) != "0")

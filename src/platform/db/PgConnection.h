@@ -12,6 +12,7 @@ struct pg_conn;
 namespace novra::db {
 
 struct Token;
+class PgStream;
 
 class PgConnection final : public Connection {
 public:
@@ -33,12 +34,13 @@ public:
     void run(const QStringList &statements, const std::vector<Param> &params, const DeclaredTypes &declared,
              bool fetch, ResultSet &out) override;
     std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
-                                          const DeclaredTypes &declared) override;
+                                          const DeclaredTypes &declared, Streaming how) override;
     bool hasFunction(const QString &upperName) override;
     void setBusyTimeout(int ms, bool onlyWhenUnset) override;
 
 private:
     friend class PgCursor;
+    friend class PgStream;
     struct Piece;
     struct TypeInfo {
         FieldType type = FieldType::Unknown;
@@ -50,6 +52,9 @@ private:
                   bool keep, ResultSet &out);
     bool preparePiece(const std::vector<Token> &tokens, const std::vector<Param> &params, Piece &piece);
     void exec(const char *sql);
+    // A statement read as it arrives holds the connection: it reads its
+    // remaining rows into memory before anything else is sent.
+    void yieldConnection();
     // Cursors live in a transaction: one of ours when the connection had
     // none, committed when the last cursor closes (rolled back when a fetch
     // fails, so the connection stays usable).
@@ -68,6 +73,7 @@ private:
     bool cursorTransaction_ = false;         // the cursors' transaction is ours
     bool cursorsPlannedWhole_ = false;       // cursor_tuple_fraction set for this session
     quint64 transactionSerial_ = 0;          // changes when the cursors' transaction ends
+    PgStream *stream_ = nullptr;             // the statement whose rows are arriving
 };
 
 } // namespace novra::db

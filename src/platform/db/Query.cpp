@@ -178,7 +178,7 @@ void Query::run(bool fetch)
     peakHeld_ = 0;
     rewinds_ = 0;
     if (forwardOnly_) {
-        cursor_ = conn.openCursor(stmts, params_, declared_);
+        cursor_ = conn.openCursor(stmts, params_, declared_, streaming_);
         openedWith_ = stmts;
         openedParams_ = params_;
         complete_ = false;
@@ -237,7 +237,7 @@ void Query::startCursor()
     complete_ = false;
     released_ = false;
     ++rewinds_;
-    cursor_ = database().requireConnection().openCursor(openedWith_, openedParams_, declared_);
+    cursor_ = database().requireConnection().openCursor(openedWith_, openedParams_, declared_, streaming_);
 }
 
 // Reads the next row from the cursor, first letting go of rows more than

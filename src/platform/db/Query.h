@@ -90,6 +90,8 @@ public:
     // footer's step back fit in it).
     void setForwardOnly(bool on, int window = 2048);
     bool forwardOnly() const { return forwardOnly_; }
+    // How a server reads it when forward only; takes effect at the next open.
+    void setStreaming(Streaming how) { streaming_ = how; }
 
     // Runs BeforeOpen, translates the Oracle text, executes, fetches every
     // row (a forward-only query: the first ones), runs AfterOpen. Opening an open query does nothing. Every
@@ -175,6 +177,7 @@ private:
     QStringList openedWith_;                  // statements and values of this open, to run again
     std::vector<Param> openedParams_;
     bool forwardOnly_ = false;
+    Streaming streaming_ = Streaming::Cursor;
     int window_ = 2048;
     int peakHeld_ = 0;
     int rewinds_ = 0;

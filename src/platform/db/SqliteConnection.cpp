@@ -360,7 +360,7 @@ void SqliteConnection::run(const QStringList &statements, const std::vector<Para
 }
 
 std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QStringList &statements, const std::vector<Param> &params,
-                                                        const DeclaredTypes &declared)
+                                                        const DeclaredTypes &declared, Streaming)
 {
     // One reading statement is stepped as asked; anything else is run whole.
     if (statements.size() == 1) {

@@ -28,7 +28,7 @@ public:
     void run(const QStringList &statements, const std::vector<Param> &params, const DeclaredTypes &declared,
              bool fetch, ResultSet &out) override;
     std::unique_ptr<RowCursor> openCursor(const QStringList &statements, const std::vector<Param> &params,
-                                          const DeclaredTypes &declared) override;
+                                          const DeclaredTypes &declared, Streaming how) override;
     bool hasFunction(const QString &upperName) override;
     void setBusyTimeout(int ms, bool onlyWhenUnset) override;
 

@@ -47,6 +47,10 @@ Query &Est03Consultas::openMain()
     const Est03Grouping &g = run.grouping();
     Query &q = query(QLatin1String(g.principal));
     q.close();
+    // A synthetic run reads its groups with nothing beside them: the server
+    // may then plan the statement in parallel. An analytic run opens its
+    // lists row by row, so its main statement keeps the connection free.
+    q.setStreaming(run.analitico() ? db::Streaming::Cursor : db::Streaming::Whole);
     bindMain(q, g.index);
     q.open();
     return q;
