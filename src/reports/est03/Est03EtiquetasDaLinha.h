@@ -39,13 +39,9 @@ public:
     QString descricao() const;
 
 private:
-    void abreListas(report::Band &detalhe);
-
     int quebra_;
     Est03Layout layout_;
     Est03LinhaMestre linha_;
-    bool separa_ = false;
-    QString analitico_, enderecadas_;
     Est03Consultas consultas_;
     std::unique_ptr<report::MemoryPipeline> principal_;
     std::vector<std::unique_ptr<report::QueryPipeline>> listas_;
