@@ -40,6 +40,8 @@ Est03EtiquetasDaLinha::Est03EtiquetasDaLinha(int quebra, const Est03Run &run, Es
 {
     const Est03Grouping &g = grouping(quebra);
     consultas_.run = runDaLinha(quebra, run, linha_);
+    exportacao_.run = consultas_.run;
+    exportacao_.run.f.chkAgruparEnderecadas = false;
     const auto lista = [this](const char *nome) -> report::DataPipeline * {
         if (!nome)
             return nullptr;
@@ -75,6 +77,16 @@ Est03EtiquetasDaLinha::~Est03EtiquetasDaLinha()
 {
     if (relatorio_)
         relatorio_->releasePipelines();
+}
+
+db::Query &Est03EtiquetasDaLinha::consultaExportacao()
+{
+    const Est03Grouping &g = grouping(quebra_);
+    if (listaNoPrincipal(g))
+        return exportacao_.openMain();
+    // The row is the main row of this analytic statement as of the report's.
+    linha_.abreEm(exportacao_.query(QLatin1String(g.principal)));
+    return exportacao_.openDetail(QLatin1String(g.analitico));
 }
 
 QString Est03EtiquetasDaLinha::descricao() const
