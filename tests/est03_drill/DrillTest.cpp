@@ -14,9 +14,13 @@
 //   621  2001 Costela Suína               20     5        none     hoje-5
 //
 // The row opened is product 1001's: 4 boxes, 43,500 kg, in every grouping.
+// From its preview, Exportar writes those boxes to a workbook and the
+// preview's report to PDF.
 #include "PanelFixture.h"
+#include "XlsxReader.h"
 
 #include "forms/F_Preview.h"
+#include "forms/F_RelatorioExportar.h"
 #include "forms/NumEdit.h"
 #include "forms/preview/PageViewer.h"
 #include "platform/db/FormatSettings.h"
@@ -28,12 +32,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -166,7 +177,9 @@ protected:
 
     // Opens a row with `abre` (a double-click, keys...) and reads the second
     // preview, then closes it with Esc.
-    Aberta abreLinha(TF_Preview &sintetico, const std::function<void()> &abre)
+    // `naSegunda` runs in it before Esc.
+    Aberta abreLinha(TF_Preview &sintetico, const std::function<void()> &abre,
+                     const std::function<void(TF_Preview &)> &naSegunda = {})
     {
         Aberta a;
         QTimer espera;
@@ -182,6 +195,11 @@ protected:
             a.textos = todosOsTextos(*p->screenDevice());
             EXPECT_EQ(p->parent(), &sintetico);
             EXPECT_TRUE(QTest::qWaitFor([&] { return p->isActiveWindow(); }, 10000));
+            if (naSegunda) {
+                naSegunda(*p);
+                p->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+            }
             QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
             a.fechou = !p->isVisible();
             if (p->isVisible())
@@ -302,3 +320,168 @@ TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
 }
 
 } // namespace
+
+namespace {
+
+using novra::forms::TF_RelatorioExportar;
+
+// What the export dialog wrote from the second preview, and the preview's
+// pages before and after.
+struct Exportado {
+    bool dialogo = false;
+    QStringList antes, depois;
+};
+
+// Exportar in the second preview, then in the dialog: the workbook to
+// base.xlsx and the report to base.pdf, then Esc. The fixture answers the
+// boxes (no to opening the workbook); a dialog left open is closed, so the
+// test fails instead of hanging.
+Exportado exporta(TF_Preview &p, const QString &base)
+{
+    Exportado e;
+    e.antes = todosOsTextos(*p.screenDevice());
+    QTimer dirige;
+    dirige.setInterval(10);
+    QObject::connect(&dirige, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TF_RelatorioExportar *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        dirige.stop();
+        e.dialogo = true;
+        const auto salva = [d](const QString &formato, const QString &caminho) {
+            d->cxComboFormaExportar->setCurrentIndex(d->cxComboFormaExportar->findText(formato));
+            d->caminho->setText(caminho);
+            d->B_Localiza->click();
+        };
+        salva(QStringLiteral("Excel"), base + QStringLiteral(".xlsx"));
+        salva(QStringLiteral("PDF"), base);
+        // Nothing but a window manager gives the activation back after a box.
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d, Qt::Key_Escape);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Esc left the export dialog open";
+            d->reject();
+        }
+    });
+    dirige.start();
+    if (p.B_Exportar)
+        QTest::mouseClick(p.B_Exportar, Qt::LeftButton);
+    else
+        ADD_FAILURE() << "the second preview has no Exportar button";
+    dirige.stop();
+    e.depois = todosOsTextos(*p.screenDevice());
+    return e;
+}
+
+QString textoDoPdf(const QString &arquivo)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The NUMERO_CAIXA column of the workbook's data sheet, sorted; the
+// header row is checked to be there.
+QStringList caixasDaPlanilha(const XlsxBook &book, int &linhas)
+{
+    linhas = -1;
+    if (!book.error.isEmpty() || book.sheets.empty())
+        return {};
+    const XlsxSheet &folha = book.sheets.front();
+    const int coluna = folha.column(QStringLiteral("NUMERO_CAIXA"));
+    if (coluna < 0)
+        return {};
+    linhas = folha.rowCount() - 1;
+    QStringList caixas;
+    for (int r = 1; r < folha.rowCount(); ++r) {
+        const XlsxCell c = folha.cell(r, coluna);
+        caixas << (c.type == QLatin1String("n") ? QString::number(qint64(c.value.toDouble())) : c.value.toString());
+    }
+    caixas.sort();
+    return caixas;
+}
+
+} // namespace
+
+// Exportar in a row's preview writes every label of the row to the
+// workbook, in one sheet even when the report splits them into "Não
+// Endereçadas" and "Endereçadas", and the labels' report to PDF; the
+// preview keeps its pages.
+TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
+{
+    struct Caso {
+        int quebra;
+        bool separa;
+    };
+    const Caso casos[] = {{0, false}, {0, true}, {5, false}, {14, false}};
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const bool lePdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    TF_REstoqueGeral &f = form();
+    for (const Caso &c : casos) {
+        const QString nome = QStringLiteral("quebra %1%2").arg(c.quebra).arg(c.separa ? " endereçadas" : "");
+        SCOPED_TRACE(nome.toStdString());
+        f.cmbQuebra->setCurrentIndex(c.quebra);
+        f.chkAgruparEnderecadas->setChecked(c.separa);
+        const QStringList outros = {QStringLiteral("Picanha Congelada"), QStringLiteral("Costela Suína")};
+
+        f.rgTipoRelatorio->setItemIndex(0);
+        QStringList listadas;
+        visualiza(f, [&](TF_Preview &p) { listadas = caixasSob(todosOsTextos(*p.screenDevice()), kMarca, outros); });
+        ASSERT_EQ(listadas, kCaixasDaLinha);
+
+        const QString base = pasta.filePath(nome);
+        Exportado e;
+        QStringList daSegunda;
+        messages_.clear();
+        f.rgTipoRelatorio->setItemIndex(1);
+        visualiza(f, [&](TF_Preview &p) {
+            const int linha = linhaDoProduto(p);
+            ASSERT_GE(linha, 0);
+            const QPoint onde = naTela(p, p.screenDevice()->page(0).links[size_t(linha)].rect);
+            g_statements.clear();
+            sqlite3_trace_v2(plant(), SQLITE_TRACE_STMT, guardaComando, nullptr);
+            abreLinha(
+                p, [&] { QTest::mouseDClick(p.ppViewer1->viewport(), Qt::LeftButton, {}, onde); },
+                [&](TF_Preview &segunda) {
+                    daSegunda = caixasSob(todosOsTextos(*segunda.screenDevice()), kMarca, outros);
+                    e = exporta(segunda, base);
+                    EXPECT_TRUE(segunda.isVisible());
+                    EXPECT_TRUE(segunda.screenDevice()->finishedNormally());
+                });
+            sqlite3_trace_v2(plant(), 0, nullptr, nullptr);
+        });
+        ASSERT_TRUE(e.dialogo) << "Exportar opened no export dialog";
+        EXPECT_EQ(daSegunda.join(' '), listadas.join(' '));
+        // Printing the same report to PDF left the preview's pages as they were.
+        EXPECT_FALSE(e.antes.isEmpty());
+        EXPECT_EQ(e.depois, e.antes);
+        QStringList caixas;
+        for (const est03_panel::Message &m : messages_)
+            caixas << m.text;
+        EXPECT_TRUE(caixas.contains(QStringLiteral("Relatório exportado com sucesso"))) << qPrintable(caixas.join('|'));
+        // The row's values reached the export's statements as parameters too.
+        for (const QString &s : g_statements)
+            EXPECT_FALSE(s.contains(QStringLiteral("Exportação"))) << qPrintable(s);
+
+        int linhas = 0;
+        const XlsxBook book = readXlsx(base + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(book.error.isEmpty()) << qPrintable(book.error);
+        EXPECT_EQ(caixasDaPlanilha(book, linhas).join(' '), listadas.join(' '));
+        EXPECT_EQ(linhas, listadas.size());
+
+        ASSERT_TRUE(QFile::exists(base + QStringLiteral(".pdf")));
+        if (lePdf) {
+            const QString texto = textoDoPdf(base + QStringLiteral(".pdf"));
+            EXPECT_TRUE(texto.contains(kMarca)) << qPrintable(texto);
+            for (const QString &caixa : listadas)
+                EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(caixa)))) << qPrintable(caixa);
+            EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("\\b61[12]\\b")))) << qPrintable(texto);
+        }
+    }
+    if (!lePdf)
+        GTEST_SKIP() << "pdftotext not found: the PDFs were written but their text was not read";
+}
