@@ -2,7 +2,8 @@
 // mouse and the keys on groupings 0, 2, 4, 5 and 14, the second preview
 // lists the boxes the analytic report lists under that row (both read back
 // from their pages), prints the row's boxes and weight, and the row's keys
-// reach the database only as bound parameters, quotes and all.
+// reach the database only as bound parameters, quotes and all. On the
+// embedded plant and on its twin on the test server (skipped without one).
 //
 //   box  product                          kg     chamber  address  produced
 //   601  1001 Picanha 'Exportação' "A"    10.5   5        Rua A 01 hoje-5
@@ -17,6 +18,7 @@
 // From its preview, Exportar writes those boxes to a workbook and the
 // preview's report to PDF.
 #include "PanelFixture.h"
+#include "PlantBackends.h"
 #include "XlsxReader.h"
 
 #include "forms/F_Preview.h"
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,6 +49,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -53,7 +58,7 @@ namespace {
 using novra::forms::TF_Preview;
 using novra::est03::TF_REstoqueGeral;
 
-const double kHoje = novra::db::encodeDate(2026, 12, 16);
+const double kDiaFixo = novra::db::encodeDate(2026, 12, 16);
 const QString kDescricao = QStringLiteral("Picanha 'Exportação' \"A\"; --");
 // What every layout prints of it, however narrow its column.
 const QString kMarca = QStringLiteral("Picanha 'Export");
@@ -118,12 +123,19 @@ struct Aberta {
     bool fechou = false;          // Esc closed it
 };
 
-class Est03Drill : public est03_panel::PanelFixture {
+using novra_test::Backend;
+
+class Est03Drill : public est03_panel::PanelFixture, public ::testing::WithParamInterface<Backend> {
 protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
-        novra::plantdb::setServerClockFixed(plant(), kHoje + 10.0 / 24);
+        NOVRA_SKIP_WITHOUT_SERVER(GetParam());
+        // The server's clock cannot be set: there the dates follow today.
+        const QDate hoje = QDate::currentDate();
+        const double kHoje = GetParam() == Backend::Server ? novra::db::encodeDate(hoje.year(), hoje.month(), hoje.day())
+                                                           : kDiaFixo;
+        novra::plantdb::setServerClockFixed(plant(), kDiaFixo + 10.0 / 24);
         exec(QStringLiteral("UPDATE NOVRA_VEN.PRODUTO SET DESCRICAO = 'Picanha ''Exportação'' \"A\"; --' "
                             "WHERE SEQUENCIAL_PRODUTO = 1"));
         const Caixa caixas[] = {
@@ -144,6 +156,8 @@ protected:
                      .arg(c.producao + 30, 0, 'f', 6)
                      .arg(c.camara ? QString::number(c.camara) : QStringLiteral("NULL"))
                      .arg(c.endereco ? QString::number(c.endereco) : QStringLiteral("NULL")));
+        if (GetParam() == Backend::Server)
+            moveToServer();
     }
 
     TF_REstoqueGeral &form()
@@ -241,7 +255,57 @@ int guardaComando(unsigned, void *, void *, void *sql)
     return 0;
 }
 
-TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
+// The statements sent to the database while it lives: SQLite's trace, or on
+// the server libpq's trace of the messages that carry a statement's text
+// (Parse, Query), not of those that carry the values bound (Bind).
+class Comandos {
+public:
+    Comandos(sqlite3 *plant, PGconn *server) : plant_(plant), server_(server)
+    {
+        g_statements.clear();
+        if (server_) {
+            trace_ = std::tmpfile();
+            PQtrace(server_, trace_);
+            PQsetTraceFlags(server_, PQTRACE_SUPPRESS_TIMESTAMPS);
+        } else {
+            sqlite3_trace_v2(plant_, SQLITE_TRACE_STMT, guardaComando, nullptr);
+        }
+    }
+    ~Comandos() { para(); }
+    std::vector<QString> textos()
+    {
+        para();
+        return g_statements;
+    }
+
+private:
+    void para()
+    {
+        if (!server_) {
+            sqlite3_trace_v2(plant_, 0, nullptr, nullptr);
+            return;
+        }
+        if (!trace_)
+            return;
+        PQuntrace(server_);
+        std::rewind(trace_);
+        QFile f;
+        f.open(trace_, QIODevice::ReadOnly);
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() > 3 && parts[0] == "F" && (parts[2] == "Parse" || parts[2] == "Query"))
+                g_statements.emplace_back(QString::fromUtf8(parts.mid(3).join('\t')));
+        }
+        f.close();
+        std::fclose(trace_);
+        trace_ = nullptr;
+    }
+    sqlite3 *plant_;
+    PGconn *server_;
+    std::FILE *trace_ = nullptr;
+};
+
+TEST_P(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
 {
     struct Caso {
         int quebra;
@@ -280,8 +344,7 @@ TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
             const QPoint onde = naTela(p, page.links[size_t(linha)].rect);
             const int scrolled = p.ppViewer1->verticalScrollBar()->value();
 
-            g_statements.clear();
-            sqlite3_trace_v2(plant(), SQLITE_TRACE_STMT, guardaComando, nullptr);
+            Comandos comandos(plant(), serverConnection());
             const Aberta a = abreLinha(p, [&] {
                 if (c.teclado) {
                     for (int i = 0; i <= linha; ++i)
@@ -292,7 +355,7 @@ TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
                     QTest::mouseDClick(p.ppViewer1->viewport(), Qt::LeftButton, {}, onde);
                 }
             });
-            sqlite3_trace_v2(plant(), 0, nullptr, nullptr);
+            const std::vector<QString> enviados = comandos.textos();
             EXPECT_TRUE(a.fechou);
             EXPECT_TRUE(a.titulo.contains(kDescricao)) << qPrintable(a.titulo);
             // The same boxes as the analytic report lists for the row, and
@@ -306,8 +369,8 @@ TEST_F(Est03Drill, ARowOpensTheLabelsTheAnalyticReportListsForIt)
                 EXPECT_TRUE(a.textos.contains(QStringLiteral("Endereçadas")));
             }
             // The row's values went as parameters: no statement carries them.
-            ASSERT_FALSE(g_statements.empty());
-            for (const QString &s : g_statements)
+            ASSERT_FALSE(enviados.empty());
+            for (const QString &s : enviados)
                 EXPECT_FALSE(s.contains(QStringLiteral("Exportação"))) << qPrintable(s);
             // Back on the synthetic preview, as it was.
             EXPECT_TRUE(p.isVisible());
@@ -410,7 +473,7 @@ QStringList caixasDaPlanilha(const XlsxBook &book, int &linhas)
 // workbook, in one sheet even when the report splits them into "Não
 // Endereçadas" and "Endereçadas", and the labels' report to PDF; the
 // preview keeps its pages.
-TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
+TEST_P(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
 {
     struct Caso {
         int quebra;
@@ -436,14 +499,14 @@ TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
         const QString base = pasta.filePath(nome);
         Exportado e;
         QStringList daSegunda;
+        std::vector<QString> enviados;
         messages_.clear();
         f.rgTipoRelatorio->setItemIndex(1);
         visualiza(f, [&](TF_Preview &p) {
             const int linha = linhaDoProduto(p);
             ASSERT_GE(linha, 0);
             const QPoint onde = naTela(p, p.screenDevice()->page(0).links[size_t(linha)].rect);
-            g_statements.clear();
-            sqlite3_trace_v2(plant(), SQLITE_TRACE_STMT, guardaComando, nullptr);
+            Comandos comandos(plant(), serverConnection());
             abreLinha(
                 p, [&] { QTest::mouseDClick(p.ppViewer1->viewport(), Qt::LeftButton, {}, onde); },
                 [&](TF_Preview &segunda) {
@@ -452,7 +515,7 @@ TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
                     EXPECT_TRUE(segunda.isVisible());
                     EXPECT_TRUE(segunda.screenDevice()->finishedNormally());
                 });
-            sqlite3_trace_v2(plant(), 0, nullptr, nullptr);
+            enviados = comandos.textos();
         });
         ASSERT_TRUE(e.dialogo) << "Exportar opened no export dialog";
         EXPECT_EQ(daSegunda.join(' '), listadas.join(' '));
@@ -464,7 +527,8 @@ TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
             caixas << m.text;
         EXPECT_TRUE(caixas.contains(QStringLiteral("Relatório exportado com sucesso"))) << qPrintable(caixas.join('|'));
         // The row's values reached the export's statements as parameters too.
-        for (const QString &s : g_statements)
+        EXPECT_FALSE(enviados.empty());
+        for (const QString &s : enviados)
             EXPECT_FALSE(s.contains(QStringLiteral("Exportação"))) << qPrintable(s);
 
         int linhas = 0;
@@ -485,3 +549,5 @@ TEST_F(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
     if (!lePdf)
         GTEST_SKIP() << "pdftotext not found: the PDFs were written but their text was not read";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Est03Drill, ::testing::Values(Backend::Embedded, Backend::Server), novra_test::backendName);
