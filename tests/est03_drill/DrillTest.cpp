@@ -507,7 +507,8 @@ TEST_P(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
             ASSERT_GE(linha, 0);
             const QPoint onde = naTela(p, p.screenDevice()->page(0).links[size_t(linha)].rect);
             Comandos comandos(plant(), serverConnection());
-            abreLinha(
+            // Esc still closes it afterwards.
+            const Aberta a = abreLinha(
                 p, [&] { QTest::mouseDClick(p.ppViewer1->viewport(), Qt::LeftButton, {}, onde); },
                 [&](TF_Preview &segunda) {
                     daSegunda = caixasSob(todosOsTextos(*segunda.screenDevice()), kMarca, outros);
@@ -516,6 +517,7 @@ TEST_P(Est03Drill, TheRowsPreviewExportsItsLabelsAndItsReport)
                     EXPECT_TRUE(segunda.screenDevice()->finishedNormally());
                 });
             enviados = comandos.textos();
+            EXPECT_TRUE(a.fechou);
         });
         ASSERT_TRUE(e.dialogo) << "Exportar opened no export dialog";
         EXPECT_EQ(daSegunda.join(' '), listadas.join(' '));
