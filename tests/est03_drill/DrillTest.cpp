@@ -133,15 +133,15 @@ protected:
         NOVRA_SKIP_WITHOUT_SERVER(GetParam());
         // The server's clock cannot be set: there the dates follow today.
         const QDate hoje = QDate::currentDate();
-        const double kHoje = GetParam() == Backend::Server ? novra::db::encodeDate(hoje.year(), hoje.month(), hoje.day())
-                                                           : kDiaFixo;
+        const double dia = GetParam() == Backend::Server ? novra::db::encodeDate(hoje.year(), hoje.month(), hoje.day())
+                                                         : kDiaFixo;
         novra::plantdb::setServerClockFixed(plant(), kDiaFixo + 10.0 / 24);
         exec(QStringLiteral("UPDATE NOVRA_VEN.PRODUTO SET DESCRICAO = 'Picanha ''Exportação'' \"A\"; --' "
                             "WHERE SEQUENCIAL_PRODUTO = 1"));
         const Caixa caixas[] = {
-            {601, 1, 10.5, 1, 31, kHoje - 5}, {602, 1, 11.25, 1, 31, kHoje - 5}, {603, 1, 9.75, 1, 0, kHoje - 5},
-            {604, 1, 12, 1, 32, kHoje - 5},   {611, 2, 8, 0, 0, kHoje - 3},      {612, 2, 7.5, 0, 0, kHoje - 3},
-            {621, 3, 20, 1, 0, kHoje - 5},
+            {601, 1, 10.5, 1, 31, dia - 5}, {602, 1, 11.25, 1, 31, dia - 5}, {603, 1, 9.75, 1, 0, dia - 5},
+            {604, 1, 12, 1, 32, dia - 5},   {611, 2, 8, 0, 0, dia - 3},      {612, 2, 7.5, 0, 0, dia - 3},
+            {621, 3, 20, 1, 0, dia - 5},
         };
         for (const Caixa &c : caixas)
             exec(QStringLiteral("INSERT INTO NOVRA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, TIPO, SEQUENCIAL_PRODUTO, "
