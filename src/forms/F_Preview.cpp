@@ -2,6 +2,7 @@
 
 #include "forms/NumEdit.h"
 #include "forms/preview/FindBar.h"
+#include "forms/preview/JobProgress.h"
 #include "forms/preview/PageViewer.h"
 #include "forms/preview/PreviewIcons.h"
 #include "platform/report/PageModel.h"
@@ -19,7 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
-#include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -287,6 +288,21 @@ void TF_Preview::buildPopupMenu()
     addAction(Localizar1);
 }
 
+// Without an export hook the window has neither the button nor the item.
+void TF_Preview::addExport()
+{
+    if (B_Exportar)
+        return;
+    B_Exportar = bigButton(ToolBar1, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
+                           icons::exportIcon());
+    static_cast<QHBoxLayout *>(ToolBar1->layout())->insertWidget(ToolBar1->layout()->indexOf(B_Imprime) + 1, B_Exportar);
+    Exportar1 = new QAction(QStringLiteral("Exportar"), this);
+    Exportar1->setObjectName(QStringLiteral("Exportar1"));
+    PopupMenu1->insertAction(N1, Exportar1);
+    connectGuarded(B_Exportar, &QToolButton::clicked, this, [this] { B_ExportarClick(); });
+    connectGuarded(Exportar1, &QAction::triggered, this, [this] { B_ExportarClick(); });
+}
+
 void TF_Preview::wireEvents()
 {
     connectGuarded(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(); });
@@ -334,6 +350,8 @@ int TF_Preview::Execute(report::Report &Report)
     ppViewer1->setLinksEnabled(bool(drillRow));
     if (drillRow && !PopupMenu1->actions().contains(EtiquetasDestaLinha1))
         PopupMenu1->insertAction(Imprime1, EtiquetasDestaLinha1);
+    if (exportar)
+        addExport();
     Pnl_Localiza->setDevice(device_.get());
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
@@ -483,7 +501,7 @@ void TF_Preview::SpeedButton6Click() { ppViewer1->lastPage(); }
 
 void TF_Preview::B_ImprimeClick()
 {
-    if (!report_ || !device_ || printing_)
+    if (!report_ || !device_ || busy_)
         return;
     QPrinter printer(QPrinter::HighResolution);
     report::PrinterDevice::setup(*report_, printer);
@@ -492,35 +510,26 @@ void TF_Preview::B_ImprimeClick()
     if (report_->printerSetup.showPrintDialog && !report::PrinterDevice::askUser(*report_, printer, this))
         return;
 
-    printing_ = true;
-    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, 0, this);
-    progress.setObjectName(QStringLiteral("ProgressoImpressao"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    struct Restore {
-        bool &printing;
-        ~Restore() { printing = false; }
-    } restore{printing_};
-    // Between two sheets the window answers, and Cancel stops the job.
-    auto keepGoing = [&](int done, int total) {
-        if (progress.maximum() != total)
-            progress.setMaximum(total);
-        progress.setValue(done);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled() && isVisible();
-    };
-    // The pages on screen are the ones printed: a generation still running
-    // is finished first; one that failed or was stopped is run again.
-    if (!device_->finishedNormally()) {
-        if (!device_->running())
-            device_->start();
-        progress.setLabelText(QStringLiteral("Gerando as páginas..."));
-        if (!device_->finishGeneration([&] { return keepGoing(0, 0); }))
+    const QScopedValueRollback busy(busy_, true);
+    JobProgress progress(this, QStringLiteral("ProgressoImpressao"), QStringLiteral("Imprimindo..."));
+    // The pages on screen are the ones printed.
+    if (!progress.completePages(*device_))
+        return;
+    report::PrinterDevice::print(device_->pages(), printer,
+                                 [&](int done, int total) { return progress.keepGoing(done, total); });
+}
+
+void TF_Preview::B_ExportarClick()
+{
+    if (!exportar || !device_ || busy_)
+        return;
+    const QScopedValueRollback busy(busy_, true);
+    {
+        JobProgress progress(this, QStringLiteral("ProgressoExportacao"), QStringLiteral("Exportando..."));
+        if (!progress.completePages(*device_))
             return;
-        progress.setLabelText(QStringLiteral("Imprimindo..."));
     }
-    report::PrinterDevice::print(device_->pages(), printer, keepGoing);
+    exportar(*this);
 }
 
 void TF_Preview::B_SairClick()

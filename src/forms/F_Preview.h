@@ -62,6 +62,12 @@ public:
     // the previews opened from it.
     std::function<void(const report::RowLink &, TF_Preview &)> drillRow;
 
+    // Exports the report shown (e.g. through the export dialog). Set before
+    // Execute, it adds the "E&xportar" button and an "Exportar" item to the
+    // menu; the hook runs once every page is on screen, since exporting may
+    // generate the same report again over the same pipelines.
+    std::function<void(TF_Preview &)> exportar;
+
     // Components, named as their objectName.
     QFrame *ToolBar1 = nullptr;
     QToolButton *B_Sair = nullptr;
@@ -80,6 +86,7 @@ public:
     QComboBox *AdrockComboBox1 = nullptr;
     PageViewer *ppViewer1 = nullptr;
     QToolButton *B_Localiza = nullptr;   // opens the find bar
+    QToolButton *B_Exportar = nullptr;   // made by Execute when there is an export hook
     FindBar *Pnl_Localiza = nullptr;      // between the pages and the status strip
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
@@ -92,6 +99,7 @@ public:
     QAction *Sair1 = nullptr;
     QAction *Localizar1 = nullptr;       // Ctrl+F; in the window, not in the menu
     QAction *EtiquetasDestaLinha1 = nullptr;   // in the menu when rows are links
+    QAction *Exportar1 = nullptr;              // in the menu with B_Exportar
 
     // Event handlers.
     void FormShow();
@@ -113,6 +121,7 @@ public:
     void Sair1Click();
     void B_LocalizaClick();
     void EtiquetasDestaLinha1Click();
+    void B_ExportarClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -121,6 +130,7 @@ protected:
 private:
     void buildToolBar();
     void buildPopupMenu();
+    void addExport();
     void wireEvents();
     void scrollSteps(Qt::Orientation orientation, int steps);
     void openLink(int page, int index);
@@ -128,7 +138,7 @@ private:
 
     report::Report *report_ = nullptr;
     std::unique_ptr<report::ScreenDevice> device_;
-    bool printing_ = false;
+    bool busy_ = false;   // printing or exporting
 };
 
 } // namespace novra::forms

@@ -1,5 +1,7 @@
 #include "PanelFixture.h"
 
+#include "plantdb/server/PlantServer.h"
+
 #include "platform/db/Query.h"
 #include "platform/ui/EventGuard.h"
 #include "plantdb/PlantDb.h"
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace est03_panel {
@@ -98,7 +101,23 @@ void PanelFixture::TearDown()
     lookups_.reset();
     novra::ui::resetErrorHandler();
     database_.reset();
+    if (serverConn_)
+        PQfinish(serverConn_);
+    server_.reset();
     sqlite3_close(db_);
+}
+
+void PanelFixture::moveToServer()
+{
+    namespace server = novra::plantdb::server;
+    server_ = std::make_unique<novra_test::PgTestDatabase>();
+    server_->createPlantFrom(db_);
+    serverConn_ = server::connect(server_->conninfo(QStringLiteral("teste"), novra_test::PgTestDatabase::loginPassword()));
+    server::prepareSession(serverConn_);
+    server::exec(serverConn_, QStringLiteral("SELECT novra.set_nls_parameters()"));
+    database_->detach();
+    database_->attachServer(serverConn_);
+    setSessionCompany(1);
 }
 
 void PanelFixture::exec(const QString &sql)

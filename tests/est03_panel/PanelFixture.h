@@ -6,6 +6,7 @@
 // products, mixes, slaughter lots and movement kinds. The form is shown
 // and driven through keys and mouse; message boxes are answered and kept.
 #include "LookupDialogs.h"
+#include "PgTestDatabase.h"
 #include "platform/db/Database.h"
 #include "reports/est03/Est03Consultas.h"
 #include "reports/est03/F_REstoqueGeral.h"
@@ -87,10 +88,19 @@ protected:
 
     sqlite3 *plant() const { return db_; }
 
+    // Moves the database to a twin of the plant as it is now on the test
+    // server, logged in as TESTE with company 1, as the host does. Call
+    // before opening the form; the caller skips when no server was started.
+    void moveToServer();
+    bool onServer() const { return serverConn_ != nullptr; }
+    PGconn *serverConnection() const { return serverConn_; }
+
 private:
     QTemporaryDir dir_;
     sqlite3 *db_ = nullptr;
     std::unique_ptr<novra::db::Database> database_;
+    std::unique_ptr<novra_test::PgTestDatabase> server_;
+    PGconn *serverConn_ = nullptr;
     std::unique_ptr<novra_test::LookupDialogs> lookups_;
     QTimer boxes_;
 };

@@ -67,6 +67,24 @@ QIcon arrow(bool right, bool bar)
     });
 }
 
+// An arrow pointing right from `tail` to the icon's right edge, at height `y`
+// (fractions of the size).
+void exitArrow(QPainter &p, double s, const QColor &color, double tail, double y)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath a;
+    a.moveTo(s * 0.95, s * y);
+    a.lineTo(s * 0.72, s * (y - 0.22));
+    a.lineTo(s * 0.72, s * (y - 0.09));
+    a.lineTo(s * tail, s * (y - 0.09));
+    a.lineTo(s * tail, s * (y + 0.09));
+    a.lineTo(s * 0.72, s * (y + 0.09));
+    a.lineTo(s * 0.72, s * (y + 0.22));
+    a.closeSubpath();
+    p.drawPath(a);
+}
+
 } // namespace
 
 QIcon exitIcon()
@@ -84,18 +102,7 @@ QIcon exitIcon()
         door.lineTo(s * 0.12, s * 0.9);
         door.closeSubpath();
         p.drawPath(door);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(200, 30, 30));
-        QPainterPath a;
-        a.moveTo(s * 0.95, s * 0.5);
-        a.lineTo(s * 0.72, s * 0.28);
-        a.lineTo(s * 0.72, s * 0.41);
-        a.lineTo(s * 0.48, s * 0.41);
-        a.lineTo(s * 0.48, s * 0.59);
-        a.lineTo(s * 0.72, s * 0.59);
-        a.lineTo(s * 0.72, s * 0.72);
-        a.closeSubpath();
-        p.drawPath(a);
+        exitArrow(p, s, QColor(200, 30, 30), 0.48, 0.5);
     });
 }
 
@@ -130,6 +137,20 @@ QIcon findIcon()
         p.setPen(QPen(QColor(40, 40, 50), s * 0.08));
         p.setBrush(QColor(190, 220, 250, 200));
         p.drawEllipse(QPointF(s * 0.45, s * 0.45), s * 0.25, s * 0.25);
+    });
+}
+
+QIcon exportIcon()
+{
+    return drawn(24, [](QPainter &p, double s) {
+        // A sheet with a green arrow leaving it.
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.1, s * 0.08, s * 0.52, s * 0.84));
+        p.setPen(QPen(kNavy, 1));
+        for (double y : {0.26, 0.4, 0.54, 0.68})
+            p.drawLine(QPointF(s * 0.18, s * y), QPointF(s * 0.5, s * y));
+        exitArrow(p, s, QColor(30, 150, 60), 0.44, 0.55);
     });
 }
 

@@ -8,6 +8,7 @@ namespace novra::forms::icons {
 QIcon exitIcon();
 QIcon printIcon();
 QIcon findIcon();
+QIcon exportIcon();
 QIcon firstPageIcon();
 QIcon priorPageIcon();
 QIcon nextPageIcon();

@@ -1,9 +1,9 @@
 #include "Est03EtiquetasDaLinha.h"
 
+#include "Est03Listas.h"
 #include "Est03Sql.h"
 
 #include "platform/report/Band.h"
-#include "platform/report/Elements.h"
 #include "platform/report/Group.h"
 #include "platform/report/MemoryPipeline.h"
 #include "platform/report/QueryPipeline.h"
@@ -40,28 +40,26 @@ Est03EtiquetasDaLinha::Est03EtiquetasDaLinha(int quebra, const Est03Run &run, Es
 {
     const Est03Grouping &g = grouping(quebra);
     consultas_.run = runDaLinha(quebra, run, linha_);
-    analitico_ = g.analitico ? QString::fromUtf8(g.analitico) : QString();
-    enderecadas_ = g.enderecadas ? QString::fromUtf8(g.enderecadas) : QString();
-    const auto lista = [this](const QString &nome) -> report::DataPipeline * {
-        if (nome.isEmpty())
+    exportacao_.run = consultas_.run;
+    exportacao_.run.f.chkAgruparEnderecadas = false;
+    const auto lista = [this](const char *nome) -> report::DataPipeline * {
+        if (!nome)
             return nullptr;
-        listas_.push_back(
-            std::make_unique<report::QueryPipeline>(consultas_.query(nome), QStringLiteral("ppDBPipeline_") + nome));
+        listas_.push_back(std::make_unique<report::QueryPipeline>(consultas_.query(QLatin1String(nome)),
+                                                                  QStringLiteral("ppDBPipeline_") + QLatin1String(nome)));
         return listas_.back().get();
     };
     Est03LayoutSources sources;
-    const QString principal = QString::fromUtf8(g.principal);
     if (listaNoPrincipal(g)) {
-        sources.main = lista(principal);
+        sources.main = lista(g.principal);
     } else {
-        linha_.abreEm(consultas_.query(principal));
+        linha_.abreEm(consultas_.query(QLatin1String(g.principal)));
         principal_ = std::make_unique<report::MemoryPipeline>(linha_.campos);
         principal_->addRow(linha_.valores);
-        principal_->name = QStringLiteral("ppDBPipeline_") + principal;
+        principal_->name = QStringLiteral("ppDBPipeline_") + QLatin1String(g.principal);
         sources.main = principal_.get();
-        sources.analitico = lista(analitico_);
-        sources.enderecadas = lista(enderecadas_);
-        separa_ = consultas_.run.f.chkAgruparEnderecadas && !enderecadas_.isEmpty();
+        sources.analitico = lista(g.analitico);
+        sources.enderecadas = lista(g.enderecadas);
     }
     relatorio_ = builder ? builder(layout_, sources) : buildLayout(layout_, sources);
     relatorio_->deviceType = report::DeviceType::Screen;
@@ -69,7 +67,10 @@ Est03EtiquetasDaLinha::Est03EtiquetasDaLinha(int quebra, const Est03Run &run, Es
     if (listaNoPrincipal(g))
         consultas_.openMain();
     else
-        relatorio_->detail().beforePrint = [this](report::Band &band) { abreListas(band); };
+        // As the analytic report's detail does, for this row only.
+        relatorio_->detail().beforePrint = [this](report::Band &band) {
+            abreListasDaLinha(band.report(), layout_, true, consultas_.run.f.chkAgruparEnderecadas, consultas_);
+        };
 }
 
 Est03EtiquetasDaLinha::~Est03EtiquetasDaLinha()
@@ -78,24 +79,14 @@ Est03EtiquetasDaLinha::~Est03EtiquetasDaLinha()
         relatorio_->releasePipelines();
 }
 
-// As the analytic report's detail does, for this row only.
-void Est03EtiquetasDaLinha::abreListas(report::Band &detalhe)
+db::Query &Est03EtiquetasDaLinha::consultaExportacao()
 {
-    const report::Report &r = detalhe.report();
-    const Est03LayoutNames &names = layoutNames(layout_);
-    if (auto *e = r.findElement(names.analyticList))
-        e->visible = true;
-    consultas_.openDetail(analitico_);
-    if (names.addressedList.isEmpty())
-        return;
-    if (auto *e = r.findElement(names.addressedList))
-        e->visible = separa_;
-    if (separa_)
-        consultas_.openDetail(enderecadas_);
-    // The product layouts keep their lists' own titles.
-    const bool titulado = layout_ != Est03Layout::Produto && layout_ != Est03Layout::LoteSeparacao;
-    if (auto *t = r.find<report::Label>(names.analyticTitle); t && titulado)
-        t->caption = separa_ ? QStringLiteral("Não Endereçadas") : QStringLiteral("Etiquetas");
+    const Est03Grouping &g = grouping(quebra_);
+    if (listaNoPrincipal(g))
+        return exportacao_.openMain();
+    // The row is the main row of this analytic statement as of the report's.
+    linha_.abreEm(exportacao_.query(QLatin1String(g.principal)));
+    return exportacao_.openDetail(QLatin1String(g.analitico));
 }
 
 QString Est03EtiquetasDaLinha::descricao() const

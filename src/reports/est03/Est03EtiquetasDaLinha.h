@@ -7,6 +7,8 @@
 // opens the analytic listing of that product in that chamber, the chamber
 // and product bound as the panel's filters are.
 //
+// For export, consultaExportacao gives every label of the row in one query.
+//
 //   Est03EtiquetasDaLinha e(quebra, run, {campos, valores}, buildLayout);
 //   preview.Execute(e.relatorio());   // the header's handlers are the caller's
 #include "reports/est03/Est03Consultas.h"
@@ -38,15 +40,18 @@ public:
     // The row as its grouping keys it, for titles.
     QString descricao() const;
 
-private:
-    void abreListas(report::Band &detalhe);
+    // Every label of the row, opened afresh: the analytic statement with
+    // the addressed labels not split off, or the chamber-address listing;
+    // prepared as the report's own but apart from them, so that reading it
+    // leaves the report's pipelines where they are.
+    db::Query &consultaExportacao();
 
+private:
     int quebra_;
     Est03Layout layout_;
     Est03LinhaMestre linha_;
-    bool separa_ = false;
-    QString analitico_, enderecadas_;
     Est03Consultas consultas_;
+    Est03Consultas exportacao_;
     std::unique_ptr<report::MemoryPipeline> principal_;
     std::vector<std::unique_ptr<report::QueryPipeline>> listas_;
     std::unique_ptr<report::Report> relatorio_;

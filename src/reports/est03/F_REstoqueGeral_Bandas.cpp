@@ -6,6 +6,7 @@
 #include "F_REstoqueGeral_PainelControles.h"
 #include "Est03Consultas.h"
 #include "Est03Grouping.h"
+#include "Est03Listas.h"
 #include "Est03Run.h"
 
 #include "dbutil/ServerQueries.h"
@@ -22,51 +23,48 @@ using report::Report;
 
 struct Est03Bandas {
     enum class Cabecalho { Estoque, Produto, CamaraEndereco };
-    enum class Detalhe { Nenhum, Completo, SemEnderecadas, SemTitulo };
     Est03Layout layout;
     const char *headerHandler;      // name of the page header's handler
     const char *detailHandler;      // name of the detail band's handler; null: none
     Cabecalho cabecalho;
-    Detalhe detalhe;
     const char *pipeline;           // the main statement's; those of the label lists are named after their statements
 };
 
 namespace {
 
 using C = Est03Bandas::Cabecalho;
-using D = Est03Bandas::Detalhe;
 
 // The statements and the title are the grouping's (Est03Grouping).
 const Est03Bandas kBandas[] = {
-    {Est03Layout::Linha, "ppHeaderBand2BeforePrint", "ppDetailBand2BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Linha, "ppHeaderBand2BeforePrint", "ppDetailBand2BeforePrint", C::Estoque,
      "ppDBPipeline_Linha"},
-    {Est03Layout::Contrato, "ppHeaderBand1BeforePrint", "ppDetailBand1BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Contrato, "ppHeaderBand1BeforePrint", "ppDetailBand1BeforePrint", C::Estoque,
      "ppDBPipeline_Contrato"},
-    {Est03Layout::Data, "ppHeaderBand4BeforePrint", "ppDetailBand4BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Data, "ppHeaderBand4BeforePrint", "ppDetailBand4BeforePrint", C::Estoque,
      "ppDBPipeline_Data"},
-    {Est03Layout::DataEmbalagem, "ppHeaderBand14BeforePrint", "ppDetailBand35BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::DataEmbalagem, "ppHeaderBand14BeforePrint", "ppDetailBand35BeforePrint", C::Estoque,
      "ppDBPipeline_DataEmbalagem"},
-    {Est03Layout::Produto, "ppHeaderBand6BeforePrint", "ppDetailBand15BeforePrint", C::Produto, D::SemTitulo,
+    {Est03Layout::Produto, "ppHeaderBand6BeforePrint", "ppDetailBand15BeforePrint", C::Produto,
      "ppDBPipeline_Produto"},
-    {Est03Layout::Camara, "ppHeaderBand3BeforePrint", "ppDetailBand3BeforePrint", C::Estoque, D::SemEnderecadas,
+    {Est03Layout::Camara, "ppHeaderBand3BeforePrint", "ppDetailBand3BeforePrint", C::Estoque,
      "ppDBPipeline_Camara"},
-    {Est03Layout::Rastreabilidade, "ppHeaderBand5BeforePrint", "ppDetailBand5BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Rastreabilidade, "ppHeaderBand5BeforePrint", "ppDetailBand5BeforePrint", C::Estoque,
      "ppDBPipeline_Rastreabilidade"},
-    {Est03Layout::Grupo, "ppHeaderBand7BeforePrint", "ppDetailBand18BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Grupo, "ppHeaderBand7BeforePrint", "ppDetailBand18BeforePrint", C::Estoque,
      "ppDBPipeline_Grupo"},
-    {Est03Layout::TipoConservacao, "ppHeaderBand8BeforePrint", "ppDetailBand21BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::TipoConservacao, "ppHeaderBand8BeforePrint", "ppDetailBand21BeforePrint", C::Estoque,
      "ppDBPipeline_TipoConservacao"},
-    {Est03Layout::LinhaAbate, "ppHeaderBand9BeforePrint", "ppDetailBand24BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::LinhaAbate, "ppHeaderBand9BeforePrint", "ppDetailBand24BeforePrint", C::Estoque,
      "ppDBPipeline_LinhaAbate"},
-    {Est03Layout::Nomenclatura, "ppHeaderBand10BeforePrint", "ppDetailBand27BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Nomenclatura, "ppHeaderBand10BeforePrint", "ppDetailBand27BeforePrint", C::Estoque,
      "ppDBPipeline_Nomenclatura"},
-    {Est03Layout::LoteSeparacao, "ppHeaderBand11BeforePrint", "ppDetailBand30BeforePrint", C::Estoque, D::SemTitulo,
+    {Est03Layout::LoteSeparacao, "ppHeaderBand11BeforePrint", "ppDetailBand30BeforePrint", C::Estoque,
      "ppDBPipeline_LoteSeparacao"},
-    {Est03Layout::CamaraEnderecoSintetico, "ppHeaderBand12BeforePrint", nullptr, C::CamaraEndereco, D::Nenhum,
+    {Est03Layout::CamaraEnderecoSintetico, "ppHeaderBand12BeforePrint", nullptr, C::CamaraEndereco,
      "ppDBPipelineCamaraEnderecoSintetico"},
-    {Est03Layout::CamaraEnderecoAnalitico, "ppHeaderBand13BeforePrint", nullptr, C::CamaraEndereco, D::Nenhum,
+    {Est03Layout::CamaraEnderecoAnalitico, "ppHeaderBand13BeforePrint", nullptr, C::CamaraEndereco,
      "ppDBPipelineCamaraEnderecoAnalitico"},
-    {Est03Layout::Almoxarifado, "ppHeaderBand15BeforePrint", "ppDetailBand38BeforePrint", C::Estoque, D::Completo,
+    {Est03Layout::Almoxarifado, "ppHeaderBand15BeforePrint", "ppDetailBand38BeforePrint", C::Estoque,
      "ppDBPipelineAlmoxarifado"},
 };
 
@@ -293,29 +291,9 @@ void TF_REstoqueGeral::arrangeProductColumns(Report &r)
 // ppDetailBand1BeforePrint and its kin, once per main row.
 void TF_REstoqueGeral::detailBeforePrint(const Est03Bandas &b, Band &band)
 {
-    const Report &r = band.report();
-    const Est03LayoutNames &names = layoutNames(b.layout);
     Est03Consultas &consultas = Consultas();
     const Est03Run &run = consultas.run;
-    const Est03Grouping &g = groupingOf(b.layout);
-
-    // 1
-    const bool analitico = run.analitico();
-    exibe(r, names.analyticList, analitico);
-    if (analitico)
-        consultas.openDetail(QLatin1String(g.analitico));
-    if (b.detalhe == Est03Bandas::Detalhe::SemEnderecadas)
-        return;
-
-    // 2
-    const bool enderecadas = run.f.chkAgruparEnderecadas && analitico;
-    exibe(r, names.addressedList, enderecadas);
-
-    // 3
-    if (enderecadas)
-        consultas.openDetail(QLatin1String(g.enderecadas));
-    if (b.detalhe == Est03Bandas::Detalhe::Completo)
-        escreve(r, names.analyticTitle, enderecadas ? QStringLiteral("Não Endereçadas") : QStringLiteral("Etiquetas"));
+    abreListasDaLinha(band.report(), b.layout, run.analitico(), run.f.chkAgruparEnderecadas, consultas);
 }
 
 } // namespace novra::est03

@@ -1,7 +1,7 @@
 // From a row of a synthetic EST03 preview to its labels: the preview's
 // detail rows carry the main row (every field's value) as their link, and
 // opening one shows Est03EtiquetasDaLinha under the run's header, titled
-// with the row, in a preview opened from the synthetic one.
+// with the row, in a preview opened from the synthetic one, which exports.
 #include "F_REstoqueGeral.h"
 #include "F_REstoqueGeral_PainelControles.h"
 #include "Est03Consultas.h"
@@ -84,6 +84,10 @@ void TF_REstoqueGeral::EtiquetasDaLinha(const report::RowLink &linha, forms::TF_
     forms::TF_Preview preview(&origem);
     preview.setWindowTitle(QStringLiteral("Etiquetas desta linha - ") + cmbQuebra->itemText(quebraDaLinha_) + QStringLiteral(": ") +
                            descricao);
+    // Every label of the row to a workbook, or the report as shown to PDF.
+    preview.exportar = [this, &etiquetas, &r](forms::TF_Preview &) {
+        exportar_relatorio(&etiquetas.consultaExportacao(), &r, 0);
+    };
     preview.Execute(r);
 }
 
