@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -99,6 +100,7 @@ TEST_F(ServerFaults, EveryFaultEndsWithAMessageAndLeavesTheEarlierFile)
         QString password;
         int status;
         QStringList messages;   // each must be in the host's messages
+        QStringList anyOf = {}; // and one of these, when the wording depends on timing
     };
     const Case cases[] = {
         {"server not there", QStringLiteral("host=%1/nowhere dbname=plant").arg(dir_->path()), password, 1,
@@ -111,8 +113,11 @@ TEST_F(ServerFaults, EveryFaultEndsWithAMessageAndLeavesTheEarlierFile)
          {QStringLiteral("o banco não contém uma planta")}},
         {"statement timeout", slow->conninfo(QStringLiteral("novra")), password, 3,
          {QStringLiteral("canceling statement due to statement timeout")}},
-        {"connection lost mid-report", dropped->conninfo(QStringLiteral("novra")), password, 3,
-         {QStringLiteral("server closed the connection unexpectedly")}},
+        // The server's own farewell when it arrives before the socket closes,
+        // else what libpq says of the closed socket.
+        {"connection lost mid-report", dropped->conninfo(QStringLiteral("novra")), password, 3, {},
+         {QStringLiteral("terminating connection due to administrator command"),
+          QStringLiteral("server closed the connection unexpectedly")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +128,10 @@ TEST_F(ServerFaults, EveryFaultEndsWithAMessageAndLeavesTheEarlierFile)
         EXPECT_EQ(r.exitCode, c.status) << qPrintable(r.err);
         for (const QString &m : c.messages)
             EXPECT_TRUE(r.err.contains(m)) << "missing \"" << qPrintable(m) << "\" in:\n" << qPrintable(r.err);
+        if (!c.anyOf.isEmpty()) {
+            EXPECT_TRUE(std::any_of(c.anyOf.begin(), c.anyOf.end(), [&](const QString &m) { return r.err.contains(m); }))
+                << "none of \"" << qPrintable(c.anyOf.join(QStringLiteral("\", \""))) << "\" in:\n" << qPrintable(r.err);
+        }
         EXPECT_FALSE(!c.password.isEmpty() && r.err.contains(c.password)) << "a password reached the messages";
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
