@@ -355,6 +355,17 @@ TEST_F(QueryOnServer, StatementsReadWholeStreamAndYieldTheConnection)
     endless.close();
     EXPECT_EQ(count("t"), 4);
     EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+
+    // Inside a transaction of the host's, closing early keeps the
+    // transaction and what was done in it.
+    exec("BEGIN");
+    exec("INSERT INTO t (id) VALUES (98)");
+    main.open();
+    main.moveTo(100);
+    main.close();
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_INTRANS);
+    exec("COMMIT");
+    EXPECT_EQ(count("t"), 5);
 }
 
 TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)

@@ -301,7 +301,8 @@ struct PgConnection::Piece {
 // connection, the rest is read into memory first (holdRest).
 class PgStream final : public RowCursor {
 public:
-    PgStream(PgConnection &conn, const PGresult *described, const DeclaredTypes &declared) : conn_(&conn)
+    PgStream(PgConnection &conn, const PGresult *described, const DeclaredTypes &declared)
+        : conn_(&conn), inTransaction_(PQtransactionStatus(conn.conn_) != PQTRANS_IDLE)
     {
         reader_.start(described, declared, [&conn](Oid oid) { return conn.baseTypeOid(oid); });
         columns_ = reader_.columns;
@@ -387,12 +388,15 @@ private:
     }
 
     // Let go before the last row (a closed report): the server stops
-    // sending, and what it sent already is dropped.
+    // sending, and what it sent already is dropped. Inside a transaction a
+    // cancel would spoil it, and the work done in it before: the rest is
+    // read and dropped instead.
     void stop()
     {
         if (!conn_)
             return;
-        if (PGcancel *cancel = PQgetCancel(conn_->conn_)) {
+        PGcancel *cancel = inTransaction_ ? nullptr : PQgetCancel(conn_->conn_);
+        if (cancel) {
             char error[256];
             PQcancel(cancel, error, int(sizeof error));
             PQfreeCancel(cancel);
@@ -401,6 +405,7 @@ private:
     }
 
     PgConnection *conn_;
+    bool inTransaction_;
     ColumnReader reader_;
     std::deque<std::vector<Variant>> held_;
     std::exception_ptr failure_;
