@@ -338,7 +338,9 @@ TEST_F(QueryOnServer, StatementsReadWholeStreamAndYieldTheConnection)
         if (besideFirst) {
             EXPECT_EQ(count("t"), 4);
         }
-        EXPECT_EQ(errorOf([&] { failing.moveTo(200); }), QStringLiteral("division by zero")) << besideFirst;
+        failing.moveTo(149);
+        EXPECT_EQ(failing.fieldByName(QStringLiteral("V")).asInteger(), 150) << besideFirst;
+        EXPECT_EQ(errorOf([&] { failing.moveTo(150); }), QStringLiteral("division by zero")) << besideFirst;
         failing.close();
         EXPECT_EQ(count("t"), 4);
     }

@@ -313,19 +313,27 @@ public:
 
     bool fetch(std::deque<std::vector<Variant>> &out, int max) override
     {
+        const size_t before = out.size();
         for (; max > 0 && !held_.empty(); --max) {
             out.push_back(std::move(held_.front()));
             held_.pop_front();
         }
-        for (; max > 0 && conn_; --max)
-            if (!readRow(out))
-                break;
+        try {
+            for (; max > 0 && conn_; --max)
+                if (!readRow(out))
+                    break;
+        } catch (...) {
+            if (out.size() == before)
+                throw;
+            failure_ = std::current_exception();   // after the rows that came before it
+        }
         types_ = reader_.types;
         if (!held_.empty() || conn_)
             return true;
-        if (failure_)
+        // A failure surfaces once every row before it is handed out.
+        if (failure_ && out.size() == before)
             std::rethrow_exception(std::exchange(failure_, nullptr));
-        return false;
+        return failure_ != nullptr;
     }
 
     int buffered() const override { return int(held_.size()); }
