@@ -186,11 +186,8 @@ SELECT T2.DATA_ABATE,
             ELSE NULL END SIF,
        T2.CODIGO_EMPRESA
   FROM (SELECT T.*,
-               /* the first piece of each company, date and species carries the slaughter counts */
-               (SELECT MIN(T3.ORD_PECA)
-                  FROM T T3
-                 WHERE NVL(T3.CODIGO_EMPRESA, 0) = NVL(T.CODIGO_EMPRESA, 0)
-                   AND T3.DATA_ABATE = T.DATA_ABATE
-                   AND T3.ID_ESPECIE_GADO = T.ID_ESPECIE_GADO) PRIMEIRA_PECA
+               /* the first piece of each company, date and species carries the slaughter counts;
+                  a window reads T once, where a correlated MIN would scan it per row */
+               MIN(T.ORD_PECA) OVER (PARTITION BY NVL(T.CODIGO_EMPRESA, 0), T.DATA_ABATE, T.ID_ESPECIE_GADO) PRIMEIRA_PECA
           FROM T) T2
  ORDER BY T2.CODIGO_EMPRESA, T2.DATA_ABATE, T2.ID_ESPECIE_GADO, T2.ORD_PECA

@@ -18,8 +18,6 @@ SELECT T2.ID_ESPECIE_GADO,
 {{FIGURAS}}
   FROM (SELECT T.*,
                /* the first piece of each species carries the slaughter counts */
-               (SELECT MIN(T3.ORD_PECA)
-                  FROM T T3
-                 WHERE T3.ID_ESPECIE_GADO = T.ID_ESPECIE_GADO) PRIMEIRA_PECA
+               MIN(T.ORD_PECA) OVER (PARTITION BY T.ID_ESPECIE_GADO) PRIMEIRA_PECA
           FROM T) T2
  ORDER BY T2.ID_ESPECIE_GADO, T2.ORD_PECA
