@@ -18,6 +18,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -159,6 +160,37 @@ TEST_F(QueryOnServer, ChangesAreAllOrNothingAndErrorsCarryTheServersText)
     Query bad;
     bad.setSqlText(QStringLiteral("SELECT no_such_column FROM t"));
     EXPECT_EQ(errorOf([&] { bad.open(); }), QStringLiteral("column \"no_such_column\" does not exist"));
+    EXPECT_EQ(count("t"), 4);
+    exec("COMMIT");
+    EXPECT_EQ(count("t"), 4);
+}
+
+// A number bound where the statement mixes it with text is refused typed by
+// the server, and sent untyped: inside a transaction of the host's too, and
+// again without a new refusal.
+TEST_F(QueryOnServer, ValuesConvertedWhereTheyStandKeepTheHostsTransaction)
+{
+    exec("BEGIN");
+    exec("INSERT INTO t (id, nome) VALUES (6, 'seis')");
+    FILE *trace = std::tmpfile();
+    PQtrace(host_, trace);
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT CASE WHEN :P = 0 THEN nome ELSE :P END AS r FROM t WHERE id = 1"));
+    for (int value : {5, 0, 7}) {
+        q.close();
+        q.paramByName(QStringLiteral("P")).setAsInteger(value);
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("R")).asString(),
+                  value == 0 ? QStringLiteral("um") : QString::number(value));
+        EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_INTRANS);
+    }
+    PQuntrace(host_);
+    std::rewind(trace);
+    QFile f;
+    ASSERT_TRUE(f.open(trace, QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\tErrorResponse\t"), 1);   // the first run's refusal only
+    f.close();
+    std::fclose(trace);
     EXPECT_EQ(count("t"), 4);
     exec("COMMIT");
     EXPECT_EQ(count("t"), 4);

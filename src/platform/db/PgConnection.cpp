@@ -33,6 +33,11 @@ struct Result {
     PGresult *r = nullptr;
     explicit Result(PGresult *res) : r(res) {}
     ~Result() { PQclear(r); }
+    void reset(PGresult *res)
+    {
+        PQclear(r);
+        r = res;
+    }
     Result(const Result &) = delete;
     Result &operator=(const Result &) = delete;
 };
@@ -841,8 +846,38 @@ bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vec
 
     piece.sql = sql.toUtf8();
     const QByteArray &utf8 = piece.sql;
+    // Whether the server takes the statement with typed values is remembered
+    // per statement and value types: a refusal costs a round trip and an
+    // error in the server's log, and the guard below three more.
+    QByteArray shape = utf8;
+    bool typed = false;
+    for (const Bound &b : bound) {
+        shape += ' ' + QByteArray::number(b.binary ? 0u : b.type);
+        typed = typed || (b.type != 0 && !b.binary);
+    }
+    const auto known = typedShapes_.constFind(shape);
+    const bool knownUntyped = typed && known != typedShapes_.constEnd() && !*known;
+    if (knownUntyped)
+        for (int i = 0; i < n; ++i)
+            if (!bound[size_t(i)].binary)
+                types[size_t(i)] = 0;
+    // Inside a transaction a refusal would spoil it (the host's, or the one
+    // holding our open cursors): a savepoint takes the refusal back.
+    const bool guarded = typed && known == typedShapes_.constEnd() && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (guarded)
+        exec("SAVEPOINT novra_prepare");
     Result prepared(PQprepare(conn_, "", utf8.constData(), n, types.data()));
-    bool untypedText = false;
+    if (guarded) {
+        const bool accepted = isOk(prepared.r);
+        if (!accepted)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT novra_prepare"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT novra_prepare"));
+        if (accepted)   // a plain query drops the unnamed statement
+            prepared.reset(PQprepare(conn_, "", utf8.constData(), n, types.data()));
+    }
+    bool untypedText = knownUntyped;
+    if (!isOk(prepared.r) && knownUntyped)
+        throwPgError(conn_, prepared.r);
     if (!isOk(prepared.r)) {
         // Oracle converts a number or a date to the type its place asks for
         // (a DECODE whose other results are text, say); the server refuses to
@@ -851,9 +886,6 @@ bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vec
         const char *state = PQresultErrorField(prepared.r, PG_DIAG_SQLSTATE);
         const QByteArray code = state ? QByteArray(state) : QByteArray();
         const bool typing = code == "42804" || code == "42P08" || code == "42725" || code == "42883";
-        bool typed = false;
-        for (const Bound &b : bound)
-            typed = typed || (b.type != 0 && !b.binary);
         if (!typing || !typed)
             throwPgError(conn_, prepared.r);
         for (int i = 0; i < n; ++i)
@@ -863,6 +895,11 @@ bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vec
         if (!isOk(untyped.r))
             throwPgError(conn_, prepared.r);   // the first complaint says more
         untypedText = true;
+    }
+    if (typed && known == typedShapes_.constEnd()) {
+        if (typedShapes_.size() >= 256)
+            typedShapes_.clear();
+        typedShapes_.insert(shape, !untypedText);
     }
 
     // Text where the server wants a number or a date converts as Oracle's

@@ -68,6 +68,7 @@ private:
     bool owned_;
     std::optional<QSet<QString>> functions_;
     QHash<unsigned, unsigned> domainBase_;   // domain oid -> base type oid
+    QHash<QByteArray, bool> typedShapes_;    // statement + value types -> the server took them typed
     int openCursors_ = 0;
     int cursorsMade_ = 0;
     bool cursorTransaction_ = false;         // the cursors' transaction is ours
