@@ -145,7 +145,7 @@ TEST_P(PgDayAgeRange, GivesThePostgresText)
     EXPECT_EQ(tr.translate(QString::fromUtf8(GetParam().oracle)), GetParam().translated) << GetParam().oracle;
 }
 
-#define NOVRA_TODAY "novra.ora_day_start(novra.ora_trunc(oracle.sysdate()), "
+#define NOVRA_TODAY "novra.ora_day_start(CAST(:#HOJE AS timestamp), "
 INSTANTIATE_TEST_SUITE_P(
     StockAge, PgDayAgeRange,
     ::testing::Values(

@@ -819,7 +819,17 @@ bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vec
         return false;
 
     std::vector<Bound> &bound = piece.bound;
+    QByteArray today;
     for (const QString &name : names) {
+        if (name == PostgresTranslator::todayParam()) {
+            if (today.isEmpty())
+                today = serverToday();
+            Bound day;
+            day.text = today;
+            day.type = kText;
+            bound.push_back(day);
+            continue;
+        }
         if (name.isEmpty()) {
             Bound literal;
             for (const auto &[number, text] : literals)
@@ -948,6 +958,14 @@ bool PgConnection::preparePiece(const std::vector<Token> &tokens, const std::vec
         piece.formats[size_t(i)] = b.binary ? 1 : 0;
     }
     return true;
+}
+
+QByteArray PgConnection::serverToday()
+{
+    Result res(PQexec(conn_, "SELECT to_char(novra.ora_trunc(oracle.sysdate()), 'YYYY-MM-DD')"));
+    if (!isOk(res.r) || PQntuples(res.r) != 1)
+        throwPgError(conn_, res.r);
+    return QByteArray(PQgetvalue(res.r, 0, 0));
 }
 
 unsigned PgConnection::baseTypeOid(unsigned oid)

@@ -61,6 +61,8 @@ private:
     void cursorOpened();
     void cursorClosed(const QByteArray &name, quint64 transaction);
     void cursorFailed();
+    // The server's TRUNC(SYSDATE) as "YYYY-MM-DD".
+    QByteArray serverToday();
     unsigned baseTypeOid(unsigned oid);
     QString implicitConversion(unsigned oid);
 

@@ -387,7 +387,8 @@ private:
             return -1;
         const QString column = translateRange(r->column, r->columnEnd, false).trimmed();
         auto dayStart = [](const QString &days) {
-            return QStringLiteral("novra.ora_day_start(novra.ora_trunc(oracle.sysdate()), ") + days + QLatin1Char(')');
+            return QStringLiteral("novra.ora_day_start(CAST(:") + PostgresTranslator::todayParam() +
+                   QStringLiteral(" AS timestamp), ") + days + QLatin1Char(')');
         };
         auto bound = [&](int first, int end) { return numeric(translateRange(first, end, false).trimmed()); };
         el.push_back({Cls::Unit,
@@ -495,6 +496,13 @@ QString PostgresTranslator::functionName(const QStringList &parts)
     if (parts.size() < 2)
         return parts.join(QString());
     return parts.front().toLower() + QLatin1Char('.') + parts.mid(1).join(QStringLiteral("__")).toLower();
+}
+
+const QString &PostgresTranslator::todayParam()
+{
+    // '#' cannot start an Oracle name, so no statement of ours binds it.
+    static const QString name = QStringLiteral("#HOJE");
+    return name;
 }
 
 QString PostgresTranslator::sessionTable(const QString &schema, const QString &name)

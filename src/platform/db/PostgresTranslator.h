@@ -35,6 +35,11 @@ public:
     // The per-session tables: NOVRA.CLAUSULA_IN -> pg_temp.clausula_in; empty
     // for any other table.
     static QString sessionTable(const QString &schema, const QString &name);
+    // The parameter (without its colon) that the stock age range is written
+    // with for the server's TRUNC(SYSDATE): whoever runs the statement binds
+    // the server's day ("YYYY-MM-DD"), so the planner folds the range to two
+    // constants instead of working it out again for every label.
+    static const QString &todayParam();
 
 private:
     std::function<bool(const QString &)> isFunction_;
