@@ -51,6 +51,15 @@ private:
     void runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params, const DeclaredTypes &declared,
                   bool keep, ResultSet &out);
     bool preparePiece(const std::vector<Token> &tokens, const std::vector<Param> &params, Piece &piece);
+    // preparePiece's steps, in the order of their round trips. The text with
+    // "$n" and the values (false when there is nothing to run):
+    bool writePiece(const std::vector<Token> &tokens, const std::vector<Param> &params, Piece &piece);
+    // Prepared with the values' types, or without them where the server
+    // refuses to mix; true when the values went untyped.
+    bool prepareTyped(Piece &piece);
+    // Untyped text the server wants as a number or a date, converted; the
+    // statement prepared again after.
+    void convertUntypedText(Piece &piece, bool untypedText);
     void exec(const char *sql);
     // A statement read as it arrives holds the connection: it reads its
     // remaining rows into memory before anything else is sent.
