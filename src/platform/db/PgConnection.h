@@ -42,10 +42,6 @@ private:
     friend class PgCursor;
     friend class PgStream;
     struct Piece;
-    struct TypeInfo {
-        FieldType type = FieldType::Unknown;
-        bool known = false;
-    };
     void runOne(const QString &statement, const std::vector<Param> &params, const DeclaredTypes &declared,
                 bool keep, ResultSet &out);
     void runPiece(const std::vector<Token> &tokens, const std::vector<Param> &params, const DeclaredTypes &declared,
