@@ -92,7 +92,7 @@ int main(int argc, char **argv)
             est03_test::Est03Harness h;
             est03_bench::useGrouping(h, r.grouping, r.reportType);
             int rows = 0;
-            const double ms = bestOf(2, [&] { rows = h.openMain().recordCount(); });
+            const double ms = bestOf(2, [&] { rows = est03_bench::readAll(h.openMain()); });
             const double ratio = ms / (perLabel ? listingMs : bareMs);
             worst = std::max(worst, ratio);
             std::printf("%-22s %5d %4s %8d %10.0f %7.2f %s\n", qPrintable(est03_test::Est03Harness::mainOf(r.grouping)),
@@ -125,9 +125,9 @@ int main(int argc, char **argv)
             int n = 0;
             QElapsedTimer r;
             r.start();
-            n += h.openDetail(ana).recordCount();
+            n += est03_bench::readAll(h.openDetail(ana));
             if (!end.isEmpty())
-                n += h.openDetail(end).recordCount();
+                n += est03_bench::readAll(h.openDetail(end));
             const double ms = r.nsecsElapsed() / 1e6;
             total += ms;
             perRow.push_back({ms, n});

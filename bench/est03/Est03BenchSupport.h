@@ -4,6 +4,7 @@
 #include "Est03Harness.h"
 #include "plantdb/PlantDb.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,6 +45,16 @@ inline const char *const kBareListing =
 
 // A grouping as the panel allows it: slaughter classification takes
 // carcasses only. reportType: 0 analytic (the panel's default), 1 synthetic.
+// Reads a statement to its last row and counts the rows: the report's
+// statements are forward-only, so opening one reads only its first window.
+inline int readAll(novra::db::Query &q)
+{
+    int rows = 0;
+    for (q.first(); !q.eof(); q.next())
+        ++rows;
+    return rows;
+}
+
 inline void useGrouping(est03_test::Est03Harness &h, int grouping, int reportType = 0)
 {
     h.run.f.cmbQuebra = grouping;

@@ -71,7 +71,7 @@ Timings runStatements(int runs)
         est03_test::Est03Harness h;
         est03_bench::useGrouping(h, g, reportType);
         int rows = 0;
-        const double ms = bestOf(runs, [&] { rows = h.openMain().recordCount(); });
+        const double ms = bestOf(runs, [&] { rows = est03_bench::readAll(h.openMain()); });
         out.emplace_back(label.arg(est03_test::Est03Harness::mainOf(g)).arg(g), ms);
     };
     for (int g = 0; g <= 15; ++g)
@@ -134,7 +134,7 @@ int session(const QString &conninfo, int grouping)
     t.start();
     est03_test::Est03Harness h;
     est03_bench::useGrouping(h, grouping, 1);
-    h.openMain();
+    est03_bench::readAll(h.openMain());
     std::printf("%.0f\n", t.nsecsElapsed() / 1e6);
     return 0;
 }
