@@ -78,13 +78,16 @@ Timings runStatements(int runs)
         mainStatement(g, 1, QStringLiteral("EST03 %1 (%2)"));
     mainStatement(0, 0, QStringLiteral("EST03 %1 (%2), analytic"));
 
-    // EST024 over its whole year of slaughter, company split on, every line.
+    // EST024 over its whole year of slaughter, company split on, every line,
+    // read forward as the report reads it.
     const double last = std::floor(scalar(QStringLiteral("SELECT MAX(DATA_ABATE) FROM NOVRA_PEC.REGISTRO_ABATE")));
     const double first = last - 364;
     Query rel, res;
     rel.setSqlText(est024Statement("Q_Relatorio"));
     res.setSqlText(est024Statement("Q_Resumo"));
     for (Query *q : {&rel, &res}) {
+        q->setForwardOnly(true);
+        q->setStreaming(novra::db::Streaming::Spooled);
         q->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(0);
         q->paramByName(QStringLiteral("DATA_BASE")).setAsDateTime(last + 30);
         q->paramByName(QStringLiteral("DATA_BASE_CONSUMO")).setAsDateTime(last + 30);
@@ -94,11 +97,11 @@ Timings runStatements(int runs)
     rel.paramByName(QStringLiteral("quebraEmpresa")).setAsFloat(1);
     out.emplace_back(QStringLiteral("EST024 Q_Relatorio (year)"), bestOf(runs, [&] {
                          rel.close();
-                         rel.open();
+                         est03_bench::readAll(rel);
                      }));
     out.emplace_back(QStringLiteral("EST024 Q_Resumo (year)"), bestOf(runs, [&] {
                          res.close();
-                         res.open();
+                         est03_bench::readAll(res);
                      }));
     return out;
 }

@@ -402,6 +402,101 @@ TEST_F(QueryOnServer, StatementsReadWholeStreamAndYieldTheConnection)
     EXPECT_EQ(count("t"), 5);
 }
 
+// A spooled statement runs whole into a temporary table at open and is then
+// read through a cursor: rows in the statement's order, repeated column
+// names kept, other statements free beside it, the table gone at close, and
+// a read-only transaction served by a plain cursor instead.
+TEST_F(QueryOnServer, SpooledStatementsRunAtOpenAndReadLikeCursors)
+{
+    constexpr int kRows = 30000;
+    const auto spooled = [](Query &q) {
+        q.setForwardOnly(true, 16);
+        q.setStreaming(Streaming::Spooled);
+        // Descending by a key other than the series order; the name repeats.
+        q.setSqlText(QStringLiteral("SELECT (i * 7919) % :ate AS k, i AS n, -i AS n FROM generate_series(1, :ate) i "
+                                    "ORDER BY k DESC"));
+        q.paramByName(QStringLiteral("ate")).setAsInteger(kRows);
+    };
+    const auto spoolTables = [&] {
+        Query q;
+        q.setSqlText(QStringLiteral("SELECT count(*) AS c FROM pg_class WHERE relname LIKE 'novra_spool_%' "
+                                    "AND relpersistence = 't' AND pg_table_is_visible(oid)"));
+        q.open();
+        return q.fieldByName(QStringLiteral("C")).asInteger();
+    };
+    const auto readInOrder = [](Query &q) {
+        int rows = 0;
+        long long last = kRows, sum = 0;
+        bool ordered = true;
+        for (q.first(); !q.eof(); q.next()) {
+            const long long k = q.field(0).asInteger();
+            ordered = ordered && k <= last && q.field(2).asInteger() == -q.field(1).asInteger();
+            last = k;
+            sum += q.field(1).asInteger();
+            ++rows;
+        }
+        EXPECT_TRUE(ordered);
+        EXPECT_EQ(sum, 1LL * kRows * (kRows + 1) / 2);
+        return rows;
+    };
+
+    for (const bool hostTransaction : {false, true}) {
+        if (hostTransaction) {
+            exec("BEGIN");
+            exec("INSERT INTO t (id) VALUES (90)");
+        }
+        Query main;
+        spooled(main);
+        main.open();
+        EXPECT_EQ(spoolTables(), 1) << hostTransaction;
+        // Beside it, part way: a change and a second spooled statement.
+        main.moveTo(100);
+        Query change;
+        change.setSqlText(QStringLiteral("INSERT INTO t (id) VALUES (:id)"));
+        change.paramByName(QStringLiteral("id")).setAsInteger(hostTransaction ? 91 : 80);
+        change.execSql();
+        Query other;
+        spooled(other);
+        other.open();
+        EXPECT_EQ(spoolTables(), 2) << hostTransaction;
+        EXPECT_EQ(readInOrder(other), kRows) << hostTransaction;
+        EXPECT_EQ(readInOrder(main), kRows) << hostTransaction;
+        main.close();
+        other.close();
+        EXPECT_EQ(spoolTables(), 0) << hostTransaction;
+        EXPECT_EQ(PQtransactionStatus(host_), hostTransaction ? PQTRANS_INTRANS : PQTRANS_IDLE);
+        if (hostTransaction)
+            exec("COMMIT");
+    }
+    EXPECT_EQ(count("t"), 6);
+
+    // The statement runs at open: its failure comes there, and a host's
+    // transaction keeps what was done in it.
+    exec("BEGIN");
+    exec("INSERT INTO t (id) VALUES (92)");
+    Query failing;
+    failing.setForwardOnly(true, 16);
+    failing.setStreaming(Streaming::Spooled);
+    failing.setSqlText(QStringLiteral("SELECT i / (i - 400) AS v FROM generate_series(1, 500) i"));
+    EXPECT_EQ(errorOf([&] { failing.open(); }), QStringLiteral("division by zero"));
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_INTRANS);
+    exec("COMMIT");
+    EXPECT_EQ(count("t"), 7);
+    EXPECT_EQ(errorOf([&] { failing.open(); }), QStringLiteral("division by zero"));
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
+
+    // A read-only transaction may not create the table: a plain cursor.
+    exec("BEGIN READ ONLY");
+    Query readOnly;
+    spooled(readOnly);
+    readOnly.open();
+    EXPECT_EQ(spoolTables(), 0);
+    EXPECT_EQ(readInOrder(readOnly), kRows);
+    readOnly.close();
+    EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_INTRANS);
+    exec("COMMIT");
+}
+
 TEST(OwnServerConnection, OpensFromAConnectionStringWithTheServersChecks)
 {
     NOVRA_REQUIRE_PG_SERVER();

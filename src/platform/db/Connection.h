@@ -38,6 +38,11 @@ enum class Streaming {
     // Another statement on the connection first reads the rest into memory,
     // so it suits statements nothing else runs beside.
     Whole,
+    // Run whole into a temporary table of the session (parallel plans
+    // allowed), then read from there through a cursor: the connection stays
+    // free as with Cursor. One table per statement, so for the large
+    // statements of a report, not for lists opened row by row.
+    Spooled,
 };
 
 class Connection {

@@ -177,10 +177,21 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statement
         return stream;
     }
     const QByteArray name = "novra_cursor_" + QByteArray::number(++cursorsMade_);
-    const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + piece.sql;
     cursorOpened();
-    Result res(PQexecParams(conn_, declare.constData(), int(piece.values.size()), piece.types.data(),
-                            piece.values.data(), piece.lengths.data(), piece.formats.data(), 0));
+    QByteArray spooled;
+    if (how == Streaming::Spooled) {
+        try {
+            spooled = spool(piece, PQnfields(described.r));
+        } catch (...) {
+            cursorClosed({}, transactionSerial_, {});   // never declared; the transaction is intact
+            throw;
+        }
+    }
+    const QByteArray declare =
+        "DECLARE " + name + " NO SCROLL CURSOR FOR " + (spooled.isEmpty() ? piece.sql : "SELECT * FROM pg_temp." + spooled);
+    Result res(spooled.isEmpty() ? PQexecParams(conn_, declare.constData(), int(piece.values.size()), piece.types.data(),
+                                                piece.values.data(), piece.lengths.data(), piece.formats.data(), 0)
+                                 : PQexec(conn_, declare.constData()));
     if (!isOk(res.r)) {
         try {
             throwPgError(conn_, res.r);
@@ -189,7 +200,35 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QStringList &statement
             throw;
         }
     }
-    return std::make_unique<PgCursor>(*this, name, described.r, declared);
+    return std::make_unique<PgCursor>(*this, name, described.r, declared, spooled);
+}
+
+QByteArray PgConnection::spool(const Piece &piece, int columns)
+{
+    if (columns == 0)
+        return {};
+    // Columns named by position: a statement may repeat a name, a table may not.
+    const QByteArray table = "novra_spool_" + QByteArray::number(cursorsMade_);
+    QByteArray create = "CREATE TEMP TABLE " + table + " (";
+    for (int i = 1; i <= columns; ++i)
+        create += (i > 1 ? ", c" : "c") + QByteArray::number(i);
+    create += ") ON COMMIT DROP AS " + piece.sql;
+    // A failure must not spoil the transaction that holds the other cursors.
+    exec("SAVEPOINT novra_spool");
+    Result res(PQexecParams(conn_, create.constData(), int(piece.values.size()), piece.types.data(),
+                            piece.values.data(), piece.lengths.data(), piece.formats.data(), 0));
+    if (isOk(res.r)) {
+        exec("RELEASE SAVEPOINT novra_spool");
+        return table;
+    }
+    const QByteArray state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
+    PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT novra_spool"));
+    PQclear(PQexec(conn_, "RELEASE SAVEPOINT novra_spool"));
+    // A read-only transaction, or no right to temporary tables: a plain
+    // cursor reads the same rows, only without parallel workers.
+    if (state == "25006" || state == "42501")
+        return {};
+    throwPgError(conn_, res.r);
 }
 
 void PgConnection::cursorOpened()
@@ -208,7 +247,7 @@ void PgConnection::cursorOpened()
     ++openCursors_;
 }
 
-void PgConnection::cursorClosed(const QByteArray &name, quint64 transaction)
+void PgConnection::cursorClosed(const QByteArray &name, quint64 transaction, const QByteArray &spool)
 {
     if (transaction != transactionSerial_ || openCursors_ == 0)
         return;   // gone with its transaction
@@ -216,8 +255,9 @@ void PgConnection::cursorClosed(const QByteArray &name, quint64 transaction)
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
     yieldConnection();
-    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
-        PQclear(PQexec(conn_, ("CLOSE " + name).constData()));
+    // A spool table would otherwise stay until the end of a host's transaction.
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS && !name.isEmpty())
+        PQclear(PQexec(conn_, ("CLOSE " + name + (spool.isEmpty() ? QByteArray() : "; DROP TABLE pg_temp." + spool)).constData()));
     if (openCursors_ == 0 && cursorTransaction_) {
         cursorTransaction_ = false;
         ++transactionSerial_;

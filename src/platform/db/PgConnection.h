@@ -56,6 +56,10 @@ private:
     // Untyped text the server wants as a number or a date, converted; the
     // statement prepared again after.
     void convertUntypedText(Piece &piece, bool untypedText);
+    // The rows of the prepared piece written to a new temporary table, whose
+    // name it returns; empty where the session may not create one (a
+    // read-only transaction), the piece then left for a plain cursor.
+    QByteArray spool(const Piece &piece, int columns);
     void exec(const char *sql);
     // A statement read as it arrives holds the connection: it reads its
     // remaining rows into memory before anything else is sent.
@@ -64,7 +68,7 @@ private:
     // none, committed when the last cursor closes (rolled back when a fetch
     // fails, so the connection stays usable).
     void cursorOpened();
-    void cursorClosed(const QByteArray &name, quint64 transaction);
+    void cursorClosed(const QByteArray &name, quint64 transaction, const QByteArray &spool);
     void cursorFailed();
     // The server's TRUNC(SYSDATE) as "YYYY-MM-DD".
     QByteArray serverToday();

@@ -108,8 +108,9 @@ void PgStream::stop()
     finish();
 }
 
-PgCursor::PgCursor(PgConnection &conn, QByteArray name, const PGresult *described, const DeclaredTypes &declared)
-    : conn_(conn), name_(std::move(name)), transaction_(conn.transactionSerial_)
+PgCursor::PgCursor(PgConnection &conn, QByteArray name, const PGresult *described, const DeclaredTypes &declared,
+                   QByteArray spool)
+    : conn_(conn), name_(std::move(name)), spool_(std::move(spool)), transaction_(conn.transactionSerial_)
 {
     reader_.start(described, declared, [&conn](Oid oid) { return conn.baseTypeOid(oid); });
     columns_ = reader_.columns;
@@ -171,7 +172,7 @@ void PgCursor::release()
         return;
     open_ = false;
     batch_.reset();
-    conn_.cursorClosed(name_, transaction_);
+    conn_.cursorClosed(name_, transaction_, spool_);
 }
 
 } // namespace novra::db

@@ -60,7 +60,8 @@ private:
 // (libpq's single-row mode would hold it until the last row).
 class PgCursor final : public RowCursor {
 public:
-    PgCursor(PgConnection &conn, QByteArray name, const PGresult *described, const DeclaredTypes &declared);
+    PgCursor(PgConnection &conn, QByteArray name, const PGresult *described, const DeclaredTypes &declared,
+             QByteArray spool);
     ~PgCursor() override;
 
     bool fetch(std::deque<std::vector<Variant>> &out, int max) override;
@@ -82,6 +83,7 @@ private:
 
     PgConnection &conn_;
     QByteArray name_;
+    QByteArray spool_;   // the temporary table it reads, if any
     quint64 transaction_;
     pg::ColumnReader reader_;
     std::unique_ptr<PGresult, Clear> batch_;

@@ -65,6 +65,10 @@ TF_RMovimentacaoPecasQuarteadas::TF_RMovimentacaoPecasQuarteadas(QWidget *parent
     // them; the line list of the filter is read whole.
     for (db::Query *q : {&Q_Relatorio, &Q_Resumo, &Q_RecepcaoCompra, &Q_ResumoRecepcaoCompra})
         q->setForwardOnly(true);
+    // The two that cover every piece of the period are read side by side:
+    // spooled on the server, they still run in parallel.
+    Q_Relatorio.setStreaming(db::Streaming::Spooled);
+    Q_Resumo.setStreaming(db::Streaming::Spooled);
     // The echoed parameters are dates; the database cannot tell their type.
     for (const char *echo : {"P_DATA_BASE", "P_DATA_BASE_CONSUMO", "P_DATA_INICIAL", "P_DATA_FINAL"})
         Q_Relatorio.declareField(QLatin1String(echo), db::FieldType::DateTime);

@@ -49,8 +49,9 @@ Query &Est03Consultas::openMain()
     q.close();
     // A synthetic run reads its groups with nothing beside them: the server
     // may then plan the statement in parallel. An analytic run opens its
-    // lists row by row, so its main statement keeps the connection free.
-    q.setStreaming(run.analitico() ? db::Streaming::Cursor : db::Streaming::Whole);
+    // lists row by row, so its main statement keeps the connection free,
+    // spooled on the server so that it still runs in parallel.
+    q.setStreaming(run.analitico() ? db::Streaming::Spooled : db::Streaming::Whole);
     bindMain(q, g.index);
     q.open();
     return q;
