@@ -59,12 +59,13 @@ int main(int argc, char **argv)
             }));
         };
         Query listing;
+        listing.setForwardOnly(true);   // read as the report's statements are
         listing.setSqlText(QLatin1String(est03_bench::kBareListing));
         double listingMs = 1e300;
         const auto timeListing = [&] {
             listingMs = std::min(listingMs, bestOf(1, [&] {
                 listing.close();
-                listing.open();
+                est03_bench::readAll(listing);
             }));
             listing.close();
         };
