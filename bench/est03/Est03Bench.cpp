@@ -65,6 +65,7 @@ int main(int argc, char **argv)
         const auto timeListing = [&] {
             listingMs = std::min(listingMs, bestOf(1, [&] {
                 listing.close();
+                listing.open();
                 est03_bench::readAll(listing);
             }));
             listing.close();

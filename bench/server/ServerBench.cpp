@@ -65,8 +65,8 @@ Timings runStatements(int runs)
                          bare.open();
                      }));
     // The main statement as the synthetic report reads it (on a server, run
-    // whole); grouping 0's also as the analytic report reads it (through a
-    // cursor, its lists opening beside it).
+    // whole); grouping 0's and 14's (every label) also as the analytic report
+    // reads it (spooled, its lists opening beside it).
     const auto mainStatement = [&](int g, int reportType, const QString &label) {
         est03_test::Est03Harness h;
         est03_bench::useGrouping(h, g, reportType);
@@ -77,6 +77,7 @@ Timings runStatements(int runs)
     for (int g = 0; g <= 15; ++g)
         mainStatement(g, 1, QStringLiteral("EST03 %1 (%2)"));
     mainStatement(0, 0, QStringLiteral("EST03 %1 (%2), analytic"));
+    mainStatement(14, 0, QStringLiteral("EST03 %1 (%2), analytic"));
 
     // EST024 over its whole year of slaughter, company split on, every line,
     // read forward as the report reads it.
@@ -97,10 +98,12 @@ Timings runStatements(int runs)
     rel.paramByName(QStringLiteral("quebraEmpresa")).setAsFloat(1);
     out.emplace_back(QStringLiteral("EST024 Q_Relatorio (year)"), bestOf(runs, [&] {
                          rel.close();
+                         rel.open();
                          est03_bench::readAll(rel);
                      }));
     out.emplace_back(QStringLiteral("EST024 Q_Resumo (year)"), bestOf(runs, [&] {
                          res.close();
+                         res.open();
                          est03_bench::readAll(res);
                      }));
     return out;
