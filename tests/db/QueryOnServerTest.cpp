@@ -485,6 +485,17 @@ TEST_F(QueryOnServer, SpooledStatementsRunAtOpenAndReadLikeCursors)
     EXPECT_EQ(errorOf([&] { failing.open(); }), QStringLiteral("division by zero"));
     EXPECT_EQ(PQtransactionStatus(host_), PQTRANS_IDLE);
 
+    // A column no table takes: a plain cursor.
+    Query record;
+    record.setForwardOnly(true, 16);
+    record.setStreaming(Streaming::Spooled);
+    record.setSqlText(QStringLiteral("SELECT ROW(i, 'x') AS r, i AS n FROM generate_series(1, 3) i"));
+    record.open();
+    EXPECT_EQ(spoolTables(), 0);
+    record.last();
+    EXPECT_EQ(record.fieldByName(QStringLiteral("R")).asString(), QStringLiteral("(3,x)"));
+    record.close();
+
     // A read-only transaction may not create the table: a plain cursor.
     exec("BEGIN READ ONLY");
     Query readOnly;

@@ -224,9 +224,11 @@ QByteArray PgConnection::spool(const Piece &piece, int columns)
     const QByteArray state = PQresultErrorField(res.r, PG_DIAG_SQLSTATE);
     PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT novra_spool"));
     PQclear(PQexec(conn_, "RELEASE SAVEPOINT novra_spool"));
-    // A read-only transaction, or no right to temporary tables: a plain
-    // cursor reads the same rows, only without parallel workers.
-    if (state == "25006" || state == "42501")
+    // The statement itself was prepared already: a refusal of the table (a
+    // read-only transaction, no right to temporary tables, a column type no
+    // table takes) leaves a plain cursor, which reads the same rows, only
+    // without parallel workers. A failure while running is the statement's.
+    if (state.startsWith("25") || state.startsWith("42") || state.startsWith("0A"))
         return {};
     throwPgError(conn_, res.r);
 }
