@@ -43,8 +43,6 @@ inline const char *const kBareListing =
     "FROM NOVRA.V_POSICAO_ETIQUETA V WHERE V.CANCELADO = 0 AND V.EXPEDIDO = 0 "
     "ORDER BY V.ID_CAMARA, V.ID_ENDERECO_ALMOXARIFADO, V.SEQUENCIAL_PRODUTO";
 
-// A grouping as the panel allows it: slaughter classification takes
-// carcasses only. reportType: 0 analytic (the panel's default), 1 synthetic.
 // Reads a statement to its last row and counts the rows: the report's
 // statements are forward-only, so opening one reads only its first window.
 inline int readAll(novra::db::Query &q)
@@ -55,6 +53,8 @@ inline int readAll(novra::db::Query &q)
     return rows;
 }
 
+// A grouping as the panel allows it: slaughter classification takes
+// carcasses only. reportType: 0 analytic (the panel's default), 1 synthetic.
 inline void useGrouping(est03_test::Est03Harness &h, int grouping, int reportType = 0)
 {
     h.run.f.cmbQuebra = grouping;

@@ -57,8 +57,8 @@ private:
     // statement prepared again after.
     void convertUntypedText(Piece &piece, bool untypedText);
     // The rows of the prepared piece written to a new temporary table, whose
-    // name it returns; empty where the session may not create one (a
-    // read-only transaction), the piece then left for a plain cursor.
+    // name it returns; empty where the server refuses the table (a
+    // read-only transaction, say), the piece then left for a plain cursor.
     QByteArray spool(const Piece &piece, int columns);
     void exec(const char *sql);
     // A statement read as it arrives holds the connection: it reads its
