@@ -845,38 +845,80 @@ RETURN novra.so_numero(novra.ora_to_char(p_number));
 -- Mask NOVRA_PCP.PARAMETROS.MASCARA_RASTREABILIDADE: each '9' takes the next
 -- character of the code, other characters print as they are while code
 -- remains; a longer code keeps its tail.
-CREATE OR REPLACE FUNCTION novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(p_empresa numeric, p_codigo text)
-RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
+-- The function runs once per label of a report, and reading the company's
+-- mask from the table cost more than the rest of the label's row. So the
+-- masks are written into the function itself, as a CASE on the company that
+-- the planner inlines into the statement; the trigger below writes it again
+-- whenever the masks change.
+
+-- The expression that formats p_codigo with one mask: format() with one %s
+-- per '9', given the code's characters. A code with no more characters than
+-- the mask has '9's stops at its last character: those lengths each take
+-- the mask cut after their last '9'.
+CREATE OR REPLACE FUNCTION novra_pcp.mascara_rastreabilidade_sql(p_mascara text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    mask text;
-    out text := '';
-    k integer := 1;
-    i integer;
-    c text;
+    nines integer := length(p_mascara) - length(replace(p_mascara, '9', ''));
+    pieces text[] := string_to_array(p_mascara, '9');
+    shorter text[] := '{}';
 BEGIN
-    IF p_codigo IS NULL OR p_codigo = '' THEN
-        RETURN NULL;
+    IF p_mascara IS NULL OR p_mascara = '' THEN
+        RETURN 'p_codigo';
     END IF;
-    IF p_empresa IS NOT NULL THEN
-        SELECT mascara_rastreabilidade INTO mask FROM novra_pcp.parametros WHERE codigo_empresa = p_empresa;
-    END IF;
-    IF mask IS NULL OR mask = '' THEN
-        RETURN p_codigo;
-    END IF;
-    FOR i IN 1 .. length(mask) LOOP
-        EXIT WHEN k > length(p_codigo);
-        c := substr(mask, i, 1);
-        IF c = '9' THEN
-            out := out || substr(p_codigo, k, 1);
-            k := k + 1;
-        ELSE
-            out := out || c;
-        END IF;
+    FOR n IN 1 .. nines LOOP
+        shorter := shorter || replace(replace(array_to_string(pieces[1:n], '9') || '9', '%', '%%'), '9', '%s');
     END LOOP;
-    RETURN out || substr(p_codigo, k);
+    RETURN format('CASE WHEN length(p_codigo) > %s '
+                  'THEN format(%L, VARIADIC string_to_array(p_codigo, NULL)) || substr(p_codigo, %s) '
+                  'ELSE format((%L::text[])[length(p_codigo)], VARIADIC string_to_array(p_codigo, NULL)) END',
+                  nines, replace(replace(p_mascara, '%', '%%'), '9', '%s'), nines + 1, shorter);
 END;
 $$;
+
+-- Writes novra_pcp.pkg_parametros__reformata_cod_rastreabilidade from the
+-- masks in the table.
+CREATE TABLE novra_pcp.mascara_rastreabilidade_versao (id integer PRIMARY KEY, versao bigint NOT NULL);
+
+CREATE OR REPLACE FUNCTION novra_pcp.recria_reformata_cod_rastreabilidade() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    cases text := '';
+    p record;
+BEGIN
+    -- Writers of the masks pass here one at a time, on this row. The next
+    -- one then reads a table that holds the change before it; in a
+    -- repeatable-read transaction, whose snapshot cannot, the row refuses it
+    -- with a serialization failure instead of letting it drop that change.
+    INSERT INTO novra_pcp.mascara_rastreabilidade_versao AS v VALUES (1, 1)
+        ON CONFLICT (id) DO UPDATE SET versao = v.versao + 1;
+    FOR p IN SELECT codigo_empresa, mascara_rastreabilidade FROM novra_pcp.parametros ORDER BY codigo_empresa LOOP
+        cases := cases || format(' WHEN %s THEN %s', p.codigo_empresa,
+                                 novra_pcp.mascara_rastreabilidade_sql(p.mascara_rastreabilidade));
+    END LOOP;
+    IF cases <> '' THEN
+        cases := ' ELSE CASE p_empresa' || cases || ' ELSE p_codigo END';
+    ELSE
+        cases := ' ELSE p_codigo';
+    END IF;
+    EXECUTE format($f$
+CREATE OR REPLACE FUNCTION novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(p_empresa numeric, p_codigo text)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE
+RETURN CASE WHEN p_codigo IS NULL OR p_codigo = '' THEN NULL%s END$f$, cases);
+END;
+$$;
+
+CREATE OR REPLACE FUNCTION novra_pcp.parametros__mascara_alterada() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM novra_pcp.recria_reformata_cod_rastreabilidade();
+    RETURN NULL;
+END;
+$$;
+
+CREATE TRIGGER mascara_rastreabilidade AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON novra_pcp.parametros
+    FOR EACH STATEMENT EXECUTE FUNCTION novra_pcp.parametros__mascara_alterada();
+
+SELECT novra_pcp.recria_reformata_cod_rastreabilidade();
 
 -- Lot format tokens: DD, MM, AAAA, AA for the lot date; a run of P for the
 -- product code's digits and a run of S for the lot sequence, both

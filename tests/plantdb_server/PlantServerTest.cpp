@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -515,6 +516,85 @@ TEST_F(BothPlants, FunctionsGiveTheSqlitePlantsResultsBeforeAndAfterSetNlsParame
     pgText(pg.get(), "SELECT novra.set_nls_parameters()");
     compareAll(lite.get(), pg.get(), "the plant's formats");
     EXPECT_EQ(pgText(pg.get(), noModel), "01/03/2026");
+}
+
+TEST_F(BothPlants, TraceabilityMasksFormatLikeTheSqlitePlantAfterEveryChange)
+{
+    const auto format = [](PGconn *c, const std::string &company, const std::string &code) {
+        return shown(pgValue(c, "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(" + company + ", " + code
+                                    + ")"));
+    };
+    // Plain examples, worked by hand.
+    EXPECT_EQ(format(pg.get(), "1", "'1234567890'"), "'123.456.7890'");
+    EXPECT_EQ(format(pg.get(), "1", "'12345'"), "'123.45'");
+    EXPECT_EQ(format(pg.get(), "1", "'1234567890AB'"), "'123.456.7890AB'");
+    EXPECT_EQ(format(pg.get(), "2", "'12345'"), "'12345'");
+
+    // Each mask is set on both plants, by a login, and every code compared.
+    const char *masks[] = {"'99-9'", "'9'", "'AB'", "'%9%s9'", "'9''9\\9'", "'99,99{9}\"9\"'", "'Ç9.9ã'",
+                           "'999.999.9999'", "''", "NULL"};
+    const char *codes[] = {"'1'", "'12'", "'123'", "'1234'", "'1234567890'", "'123456789012345'", "'ÁB'", "''", "NULL"};
+    for (const char *mask : masks) {
+        const std::string set = std::string(" SET MASCARA_RASTREABILIDADE = ") + mask + " WHERE CODIGO_EMPRESA = 1";
+        sqliteExec(lite.get(), "UPDATE \"NOVRA_PCP.PARAMETROS\"" + set);
+        pgText(pg.get(), "UPDATE novra_pcp.parametros" + set + " RETURNING 1");
+        for (const char *code : codes) {
+            const std::string expected =
+                shown(sqliteValue(lite.get(), std::string("SELECT NOVRA_PCP__PKG_PARAMETROS__REFORMATA_COD_RASTREABILIDADE(1, ")
+                                                  + code + ")"));
+            EXPECT_EQ(format(pg.get(), "1", code), expected) << "mask " << mask << ", code " << code;
+        }
+    }
+
+    // Companies added and removed.
+    pgText(pg.get(), "INSERT INTO novra_pcp.parametros (codigo_empresa, mascara_rastreabilidade) VALUES (3, '9/9') "
+                     "RETURNING 1");
+    EXPECT_EQ(format(pg.get(), "3", "'123'"), "'1/23'");
+    EXPECT_EQ(format(pg.get(), "3.0", "'123'"), "'1/23'");
+    pgText(pg.get(), "DELETE FROM novra_pcp.parametros WHERE codigo_empresa = 3 RETURNING 1");
+    EXPECT_EQ(format(pg.get(), "3", "'123'"), "'123'");
+    EXPECT_EQ(format(pg.get(), "NULL", "'123'"), "'123'");
+    pgText(db->admin(), "TRUNCATE novra_pcp.parametros");
+    EXPECT_EQ(format(pg.get(), "1", "'123'"), "'123'");
+}
+
+TEST_F(BothPlants, AMaskChangedInOneSessionReachesTheOthersAndConcurrentChangesAreNotLost)
+{
+    PgPtr other = login(*db, QStringLiteral("operador"));
+    pgText(other.get(), "PREPARE f AS SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(1, '1234')");
+    for (int i = 0; i < 6; ++i)   // past the plans made for one execution
+        EXPECT_EQ(pgText(other.get(), "EXECUTE f"), "123.4");
+    pgText(pg.get(), "UPDATE novra_pcp.parametros SET mascara_rastreabilidade = '9-999' WHERE codigo_empresa = 1 "
+                     "RETURNING 1");
+    EXPECT_EQ(pgText(other.get(), "EXECUTE f"), "1-234");
+
+    // A repeatable-read transaction that cannot see another session's new
+    // mask may not write the function without it.
+    pgText(other.get(), "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    pgText(other.get(), "SELECT count(*) FROM novra_pcp.parametros");
+    pgText(pg.get(), "UPDATE novra_pcp.parametros SET mascara_rastreabilidade = '99:99' WHERE codigo_empresa = 1 "
+                     "RETURNING 1");
+    const Outcome refused = pgValue(other.get(), "UPDATE novra_pcp.parametros SET mascara_rastreabilidade = '9' "
+                                                 "WHERE codigo_empresa = 2 RETURNING 1");
+    EXPECT_NE(refused.error.find("could not serialize"), std::string::npos) << refused.error;
+    pgText(other.get(), "ROLLBACK");
+    EXPECT_EQ(pgText(other.get(), "EXECUTE f"), "12:34");
+    EXPECT_EQ(pgText(other.get(), "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(2, '1234')"), "1234");
+
+    // Two read-committed writers at once: the second waits for the first and
+    // keeps its change.
+    pgText(other.get(), "BEGIN");
+    pgText(other.get(), "UPDATE novra_pcp.parametros SET mascara_rastreabilidade = '9.9' WHERE codigo_empresa = 2 "
+                        "RETURNING 1");
+    auto second = std::async(std::launch::async, [&] {
+        return pgText(pg.get(), "UPDATE novra_pcp.parametros SET mascara_rastreabilidade = '9_9' "
+                                "WHERE codigo_empresa = 1 RETURNING 1");
+    });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    pgText(other.get(), "COMMIT");
+    second.get();
+    EXPECT_EQ(pgText(other.get(), "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(1, '123')"), "1_23");
+    EXPECT_EQ(pgText(other.get(), "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(2, '123')"), "1.23");
 }
 
 TEST_F(BothPlants, ErrorMessagesAreWordedLikeTheSqlitePlant)
