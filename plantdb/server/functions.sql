@@ -122,10 +122,13 @@ RETURN CASE WHEN p_decimal = '.' AND p_text ~ '^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-
 
 -- NULL and '' never reach the general parser: a call of it costs tens of
 -- microseconds, and the codes without digits are many.
+-- Codes of digits alone, most of them, need neither the session's decimal
+-- character nor a regular expression.
 CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE
-RETURN trim_scale(coalesce(novra.ora_to_number_plain(p_text, substr(novra.nls_numeric_chars(p_nls), 1, 1)),
-                           CASE WHEN p_text <> '' THEN novra.ora_to_number_text(p_text, p_nls) END));
+RETURN CASE WHEN p_text <> '' AND translate(p_text, '0123456789', '') = '' THEN p_text::numeric
+            ELSE trim_scale(coalesce(novra.ora_to_number_plain(p_text, substr(novra.nls_numeric_chars(p_nls), 1, 1)),
+                                     CASE WHEN p_text <> '' THEN novra.ora_to_number_text(p_text, p_nls) END)) END;
 
 -- Tokens of a date format model: element (upper case) as written, or a
 -- literal. Longest elements first so that a prefix never wins.
@@ -336,11 +339,13 @@ LANGUAGE sql STABLE PARALLEL SAFE
 RETURN novra.ora_to_char(p_date, novra.nls_setting('nls_date_format', 'DD-MON-RR'));
 
 -- TO_CHAR of a number without a model: all its digits, no trailing zeros,
--- no zero before the decimal character (Oracle prints 0.5 as .5).
+-- no zero before the decimal character (Oracle prints 0.5 as .5). A number
+-- without decimals, most codes, is its digits.
 CREATE OR REPLACE FUNCTION novra.ora_to_char(p_number numeric) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE
-RETURN replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.',
-               substr(novra.nls_numeric_chars(NULL), 1, 1));
+RETURN CASE WHEN scale(p_number) = 0 THEN p_number::text
+            ELSE replace(regexp_replace(trim_scale(p_number)::text, '^(-?)0\.', '\1.'), '.',
+                         substr(novra.nls_numeric_chars(NULL), 1, 1)) END;
 
 -- TO_CHAR of a number with a model: PostgreSQL's number model is Oracle's;
 -- G and D take the session's characters instead of the server locale's.
