@@ -211,6 +211,10 @@ void createSchema(PGconn *conn)
         const Result db = run(conn, "SELECT current_database()");
         const std::string database = quoteIdent(conn, PQgetvalue(db.get(), 0, 0));
         run(conn, "ALTER DATABASE " + database + " SET search_path = oracle, pg_catalog, public");
+        // The report statements group a plant's labels, hundreds of thousands
+        // of rows; with the server's default 4 MB the planner sorts them on
+        // disk where a hash table in memory does it in a fraction of the time.
+        run(conn, "ALTER DATABASE " + database + " SET work_mem = '64MB'");
         // Oracle's SYSDATE is the server's clock in the server's zone; orafce
         // reads it in GMT unless told otherwise. The zone configured for the
         // server, not the one this session may have asked for.

@@ -21,9 +21,9 @@ void exec(PGconn *conn, const QString &sql);
 // schemas novra, novra_fis, novra_fin, novra_mat, novra_ven, novra_pec,
 // novra_pcp, every table, view and index of the SQLite plant (types mapped
 // to PostgreSQL and orafce's oracle.date), the packages and helper functions,
-// and the database's settings: search_path (oracle, pg_catalog, public) and
+// and the database's settings: search_path (oracle, pg_catalog, public),
 // orafce.timezone (the server's configured zone, so that oracle.sysdate() is
-// the server's local time as Oracle's SYSDATE). Needs a superuser connection
+// the server's local time as Oracle's SYSDATE) and work_mem (64 MB). Needs a superuser connection
 // (CREATE EXTENSION, ALTER DATABASE). One transaction.
 void createSchema(PGconn *superuserConn);
 

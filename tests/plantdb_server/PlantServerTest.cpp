@@ -217,6 +217,7 @@ TEST(PlantServerSchema, CreatesEveryTableViewAndFunctionOnAnEmptyDatabase)
     PgPtr fresh(server::connect(db.conninfo()));
     server::prepareSession(fresh.get());
     EXPECT_EQ(pgText(fresh.get(), "SHOW search_path"), "oracle, pg_catalog, public");
+    EXPECT_EQ(pgText(fresh.get(), "SHOW work_mem"), "64MB");
     // SYSDATE in the zone the server is configured with, not orafce's GMT.
     EXPECT_EQ(pgText(fresh.get(), "SHOW orafce.timezone"),
               pgText(db.admin(), "SELECT setting FROM pg_file_settings WHERE name = 'timezone'"));
