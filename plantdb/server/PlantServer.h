@@ -23,8 +23,8 @@ void exec(PGconn *conn, const QString &sql);
 // to PostgreSQL and orafce's oracle.date), the packages and helper functions,
 // and the database's settings: search_path (oracle, pg_catalog, public),
 // orafce.timezone (the server's configured zone, so that oracle.sysdate() is
-// the server's local time as Oracle's SYSDATE) and work_mem (64 MB). Needs a superuser connection
-// (CREATE EXTENSION, ALTER DATABASE). One transaction.
+// the server's local time as Oracle's SYSDATE) and work_mem (64 MB). Needs a
+// superuser connection (CREATE EXTENSION, ALTER DATABASE). One transaction.
 void createSchema(PGconn *superuserConn);
 
 // The schema scripts converted to PostgreSQL, as createSchema runs them.

@@ -121,9 +121,9 @@ RETURN CASE WHEN p_decimal = '.' AND p_text ~ '^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-
                 THEN replace(p_text, ',', '.')::numeric END;
 
 -- NULL and '' never reach the general parser: a call of it costs tens of
--- microseconds, and the codes without digits are many.
--- Codes of digits alone, most of them, need neither the session's decimal
--- character nor a regular expression.
+-- microseconds, and the codes without digits are many. Codes of digits
+-- alone, most of them, need neither the session's decimal character nor a
+-- regular expression.
 CREATE OR REPLACE FUNCTION novra.to_number_nls(p_text text, p_nls text DEFAULT NULL) RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE
 RETURN CASE WHEN p_text <> '' AND translate(p_text, '0123456789', '') = '' THEN p_text::numeric
