@@ -863,27 +863,30 @@ RETURN novra.so_numero(novra.ora_to_char(p_number));
 CREATE OR REPLACE FUNCTION novra_pcp.mascara_rastreabilidade_sql(p_mascara text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    nines integer := length(p_mascara) - length(replace(p_mascara, '9', ''));
-    pieces text[] := string_to_array(p_mascara, '9');
+    pieces text[] := string_to_array(p_mascara, '9');   -- the text between the '9's
+    nines integer := cardinality(pieces) - 1;
+    model text := '';
     shorter text[] := '{}';
 BEGIN
     IF p_mascara IS NULL OR p_mascara = '' THEN
         RETURN 'p_codigo';
     END IF;
     FOR n IN 1 .. nines LOOP
-        shorter := shorter || replace(replace(array_to_string(pieces[1:n], '9') || '9', '%', '%%'), '9', '%s');
+        model := model || replace(pieces[n], '%', '%%') || '%s';
+        shorter := shorter || model;
     END LOOP;
     RETURN format('CASE WHEN length(p_codigo) > %s '
                   'THEN format(%L, VARIADIC string_to_array(p_codigo, NULL)) || substr(p_codigo, %s) '
                   'ELSE format((%L::text[])[length(p_codigo)], VARIADIC string_to_array(p_codigo, NULL)) END',
-                  nines, replace(replace(p_mascara, '%', '%%'), '9', '%s'), nines + 1, shorter);
+                  nines, model || replace(pieces[nines + 1], '%', '%%'), nines + 1, shorter);
 END;
 $$;
 
--- Writes novra_pcp.pkg_parametros__reformata_cod_rastreabilidade from the
--- masks in the table.
+-- The one row the writers of the masks queue on.
 CREATE TABLE novra_pcp.mascara_rastreabilidade_versao (id integer PRIMARY KEY, versao bigint NOT NULL);
 
+-- Writes novra_pcp.pkg_parametros__reformata_cod_rastreabilidade from the
+-- masks in the table.
 CREATE OR REPLACE FUNCTION novra_pcp.recria_reformata_cod_rastreabilidade() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
