@@ -195,6 +195,7 @@ void createSchema(PGconn *conn)
 {
     initServerResources();
     const QString functions = readResource(QStringLiteral(":/plantdb/server/functions.sql"));
+    const QString labelClass = readResource(QStringLiteral(":/plantdb/server/label_class.sql"));
     run(conn, "BEGIN");
     try {
         run(conn, "CREATE EXTENSION IF NOT EXISTS orafce");
@@ -208,6 +209,7 @@ void createSchema(PGconn *conn)
         // Function bodies bind PostgreSQL's built-ins, not orafce's.
         run(conn, "SET LOCAL search_path = pg_catalog, public");
         run(conn, functions.toStdString());
+        run(conn, labelClass.toStdString());
         const Result db = run(conn, "SELECT current_database()");
         const std::string database = quoteIdent(conn, PQgetvalue(db.get(), 0, 0));
         run(conn, "ALTER DATABASE " + database + " SET search_path = oracle, pg_catalog, public");
@@ -463,8 +465,9 @@ void copyPlant(sqlite3 *from, PGconn *to)
 {
     std::vector<std::string> tables;
     {
+        // Products before labels: a label takes its product's class as it arrives.
         Statement s(from, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                          "ESCAPE '\\' AND name <> 'DUAL' ORDER BY name");
+                          "ESCAPE '\\' AND name <> 'DUAL' ORDER BY name <> 'NOVRA_VEN.PRODUTO', name");
         while (s.step(from))
             tables.push_back(s.text(0));
     }

@@ -178,6 +178,8 @@ TEST(PlantServerSchema, CreatesEveryTableViewAndFunctionOnAnEmptyDatabase)
         std::set<std::string> expected;
         for (const std::string &c : sqliteColumns(lite.get(), liteName))
             expected.insert(QString::fromStdString(c).toLower().toStdString());
+        if (pgName == "novra_pcp.lote_entrada")
+            expected.insert("tipo_classificacao");   // the product's class, kept on the label
         PGresult *r = PQexec(db.admin(), ("SELECT column_name FROM information_schema.columns WHERE table_schema = '"
                                           + pgName.substr(0, dot) + "' AND table_name = '" + pgName.substr(dot + 1) + "'")
                                              .c_str());
@@ -256,6 +258,12 @@ TEST(PlantServerCopy, DemoPlantArrivesRowForRowWithDatesNumbersAndNulls)
         }
     }
     ASSERT_GT(std::stoi(sqliteText(lite.get(), "SELECT count(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\"")), 500);
+    // Each label arrived with its product's class.
+    EXPECT_EQ(pgText(db.admin(), "SELECT count(*) FROM novra_pcp.lote_entrada l JOIN novra_ven.produto p "
+                                 "USING (sequencial_produto) WHERE l.tipo_classificacao IS NOT NULL "
+                                 "AND l.tipo_classificacao = p.tipo_classificacao"),
+              sqliteText(lite.get(), "SELECT count(*) FROM \"NOVRA_PCP.LOTE_ENTRADA\" L JOIN \"NOVRA_VEN.PRODUTO\" P "
+                                     "USING (SEQUENCIAL_PRODUTO)"));
 
     // Each label's dates to the second, and its weight digit for digit.
     const std::string liteRows = sqliteText(lite.get(), R"(
@@ -604,6 +612,68 @@ TEST_F(BothPlants, AMaskChangedInOneSessionReachesTheOthersAndConcurrentChangesA
     second.get();
     EXPECT_EQ(pgText(other.get(), "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(1, '123')"), "1_23");
     EXPECT_EQ(pgText(other.get(), "SELECT novra_pcp.pkg_parametros__reformata_cod_rastreabilidade(2, '123')"), "1.23");
+}
+
+TEST_F(BothPlants, ALabelCarriesItsProductsClassThroughEveryChangeAndConcurrentWriter)
+{
+    // Labels whose class is not their product's, in the table and in the stock view.
+    const auto stale = [&] {
+        return pgText(pg.get(), "SELECT count(*) FROM novra_pcp.lote_entrada l JOIN novra_ven.produto p "
+                                "USING (sequencial_produto) WHERE l.tipo_classificacao IS DISTINCT FROM p.tipo_classificacao")
+            + "/"
+            + pgText(pg.get(), "SELECT count(*) FROM novra.v_posicao_etiqueta v JOIN novra_ven.produto p "
+                               "USING (sequencial_produto) WHERE v.tipo_classificacao IS DISTINCT FROM p.tipo_classificacao");
+    };
+    const auto classOf = [&](int label) {
+        return pgText(pg.get(), "SELECT coalesce(tipo_classificacao, '-') FROM novra_pcp.lote_entrada "
+                                "WHERE id_lote_entrada = " + std::to_string(label));
+    };
+    const auto write = [](PGconn *c, const std::string &sql) { return pgText(c, sql + " RETURNING 1"); };
+    write(pg.get(), "INSERT INTO novra_ven.produto (sequencial_produto, codigo_produto, descricao, sequencial_linha, "
+                    "tipo_classificacao) VALUES (1, '1', 'Carcaça', 1, 'CCO'), (2, '2', 'Picanha', 1, 'CSO')");
+    write(pg.get(), "INSERT INTO novra_pcp.lote_entrada (id_lote_entrada, tipo, sequencial_produto) "
+                    "VALUES (1, 'G', 1), (2, 'E', 2), (3, 'E', 3)");
+    EXPECT_EQ(classOf(1) + classOf(2) + classOf(3), "CCOCSO-");
+    EXPECT_EQ(pgText(pg.get(), "SELECT string_agg(tipo_classificacao, ',' ORDER BY id) FROM novra.v_posicao_etiqueta"),
+              "CCO,CSO");
+
+    const struct {
+        const char *change;
+        int label;
+        const char *expected;
+    } changes[] = {
+        {"UPDATE novra_pcp.lote_entrada SET tipo_classificacao = 'SUB' WHERE id_lote_entrada = 1", 1, "CCO"},
+        {"UPDATE novra_pcp.lote_entrada SET sequencial_produto = 2 WHERE id_lote_entrada = 1", 1, "CSO"},
+        {"UPDATE novra_pcp.lote_entrada SET peso = 12.5 WHERE id_lote_entrada = 1", 1, "CSO"},
+        {"UPDATE novra_ven.produto SET tipo_classificacao = 'MIU' WHERE sequencial_produto = 2", 2, "MIU"},
+        {"INSERT INTO novra_ven.produto (sequencial_produto, codigo_produto, descricao, sequencial_linha, "
+         "tipo_classificacao) VALUES (3, '3', 'Sebo', 1, 'SUB')",
+         3, "SUB"},
+    };
+    for (const auto &c : changes) {
+        write(pg.get(), c.change);
+        EXPECT_EQ(classOf(c.label), c.expected) << c.change;
+        EXPECT_EQ(stale(), "0/0") << c.change;
+    }
+
+    // A label written while its product's class changes: whichever comes
+    // first, the other waits, and the label ends with the class committed last.
+    PgPtr other = login(*db, QStringLiteral("operador"));
+    for (const bool labelFirst : {true, false}) {
+        const std::string label = labelFirst ? "10" : "11";
+        const std::string insert = "INSERT INTO novra_pcp.lote_entrada (id_lote_entrada, tipo, sequencial_produto) "
+                                   "VALUES (" + label + ", 'E', 2)";
+        const std::string update = std::string("UPDATE novra_ven.produto SET tipo_classificacao = '")
+            + (labelFirst ? "CCO" : "SUB") + "' WHERE sequencial_produto = 2";
+        pgText(other.get(), "BEGIN");
+        write(other.get(), labelFirst ? insert : update);
+        auto second = std::async(std::launch::async, [&] { return write(pg.get(), labelFirst ? update : insert); });
+        EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << label;
+        pgText(other.get(), "COMMIT");
+        second.get();
+        EXPECT_EQ(classOf(std::stoi(label)), labelFirst ? "CCO" : "SUB");
+        EXPECT_EQ(stale(), "0/0") << label;
+    }
 }
 
 TEST_F(BothPlants, ErrorMessagesAreWordedLikeTheSqlitePlant)
