@@ -107,6 +107,24 @@ TEST_F(QueryOnServer, FieldsAreTypedAndNamedAsOnOracle)
     EXPECT_TRUE(q.fieldByName(QStringLiteral("QTD")).isNull());
 }
 
+TEST_F(QueryOnServer, TextsRepeatedRowAfterRowReadAsTheirOwnRowsValue)
+{
+    // A row's text is shared with the row before only when it is the same
+    // text: same bytes, same length, not NULL.
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT n, t FROM (VALUES (1, 'Câmara 1'), (2, 'Câmara 1'), (3, 'Câmara 10'), "
+                                "(4, NULL), (5, 'Câmara 10'), (6, 'Câmara 1'), (7, 'câmara 1'), (8, 'Câmara 1')) x (n, t) "
+                                "ORDER BY n"));
+    q.setForwardOnly(true);
+    q.open();
+    QStringList read;
+    for (q.first(); !q.eof(); q.next())
+        read << (q.fieldByName(QStringLiteral("T")).isNull() ? QStringLiteral("<null>")
+                                                              : q.fieldByName(QStringLiteral("T")).asString());
+    EXPECT_EQ(read, (QStringList{"Câmara 1", "Câmara 1", "Câmara 10", "<null>", "Câmara 10", "Câmara 1", "câmara 1",
+                                 "Câmara 1"}));
+}
+
 TEST_F(QueryOnServer, ParametersBindByNameWithOracleRules)
 {
     Query q;

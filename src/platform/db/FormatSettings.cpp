@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace novra::db {
 
@@ -110,8 +111,67 @@ double nowAsDays()
     return encodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
+namespace {
+
+// The shape the databases hand back, "yyyy-mm-dd", optionally followed by
+// " hh:mm", ":ss" and a fraction of up to six digits, read without a regular
+// expression: a large result has one or two of them on every row. nullopt
+// when the text has any other shape.
+inline int codeOf(char c) { return static_cast<unsigned char>(c); }
+inline int codeOf(QChar c) { return c.unicode(); }
+
+template <typename Ch>
+std::optional<bool> parsePlainIsoDateTime(const Ch *p, qsizetype n, double &days)
+{
+    if (n != 10 && n != 16 && n != 19 && (n < 21 || n > 26))
+        return std::nullopt;
+    const auto is = [&](qsizetype at, char c) { return codeOf(p[at]) == c; };
+    const auto digits = [&](qsizetype at, qsizetype count, int &value) {
+        value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const int c = codeOf(p[i]);
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    if (!digits(0, 4, y) || !is(4, '-') || !digits(5, 2, mo) || !is(7, '-') || !digits(8, 2, d))
+        return std::nullopt;
+    if (n > 10 && (!(is(10, ' ') || is(10, 'T')) || !digits(11, 2, h) || !is(13, ':') || !digits(14, 2, mi)))
+        return std::nullopt;
+    if (n > 16 && (!is(16, ':') || !digits(17, 2, s)))
+        return std::nullopt;
+    if (n > 19) {
+        if (!is(19, '.') || !digits(20, n - 20, ms))
+            return std::nullopt;
+        // Milliseconds: the fraction's first three digits.
+        for (qsizetype count = n - 20; count < 3; ++count)
+            ms *= 10;
+        for (qsizetype count = n - 20; count > 3; --count)
+            ms /= 10;
+    }
+    const double date = encodeDate(y, mo, d);
+    if (date == 0.0 && !(y == 1899 && mo == 12 && d == 30))
+        return false;
+    days = date + (h * 3600000.0 + mi * 60000.0 + s * 1000.0 + ms) / 86400000.0;
+    return true;
+}
+
+} // namespace
+
+bool parseIsoDateTime(const char *utf8, qsizetype size, double &days)
+{
+    if (const auto plain = parsePlainIsoDateTime(utf8, size, days))
+        return *plain;
+    return parseIsoDateTime(QString::fromUtf8(utf8, size), days);
+}
+
 bool parseIsoDateTime(const QString &text, double &days)
 {
+    if (const auto plain = parsePlainIsoDateTime(text.constData(), text.size(), days))
+        return *plain;
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?)?$"));
     const auto m = re.match(text.trimmed());

@@ -28,6 +28,7 @@ bool parseDate(const QString &text, double &days); // "dd/mm/yyyy" or "d/m/yyyy"
 double nowAsDays();                               // the workstation's clock
 // "yyyy-mm-dd[ hh:mm[:ss[.fff...]]]" (else parseDate's forms) <-> day count.
 bool parseIsoDateTime(const QString &text, double &days);
+bool parseIsoDateTime(const char *utf8, qsizetype size, double &days);
 QString formatIsoDateTime(double days);           // "yyyy-mm-dd hh:mm:ss.zzz"
 
 } // namespace novra::db

@@ -6,8 +6,11 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace novra::db::pg {
 
@@ -125,8 +128,36 @@ FieldType typeOfOid(Oid oid, int typmod)
     }
 }
 
+namespace {
+
+// A number as the server prints it, "-123.45" or "1.5e+20", read in place
+// with the same correctly rounded result; nullopt for anything else (NaN,
+// Infinity, surrounding blanks), which takes the general path.
+std::optional<Variant> plainNumberValue(const char *raw, FieldType type)
+{
+    const char *end = raw + std::strlen(raw);
+    const char *digit = *raw == '-' ? raw + 1 : raw;
+    if (digit == end || *digit < '0' || *digit > '9')
+        return std::nullopt;
+    if (type != FieldType::Float && type != FieldType::Currency) {
+        int32_t n = 0;
+        const auto [at, error] = std::from_chars(raw, end, n);
+        if (error == std::errc() && at == end)
+            return Variant::int32(n);
+    }
+    double d = 0;
+    const auto [at, error] = std::from_chars(raw, end, d);
+    if (error == std::errc() && at == end)
+        return Variant::dbl(d);
+    return std::nullopt;
+}
+
+} // namespace
+
 Variant numberValue(const char *raw, FieldType type)
 {
+    if (std::optional<Variant> plain = plainNumberValue(raw, type))
+        return std::move(*plain);
     const QByteArray text(raw);
     bool ok = false;
     if (text == "NaN")
@@ -160,11 +191,13 @@ Variant readValue(const PGresult *res, int row, int col, Oid oid, FieldType type
     case kDate:
     case kTimestamp:
     case kTimestampTz: {
+        double days = 0;
+        if (oid != kTimestampTz && parseIsoDateTime(raw, PQgetlength(res, row, col), days))
+            return Variant::dateTime(days);
         QString s = QString::fromUtf8(raw);
         static const QRegularExpression zone(QStringLiteral("[+-]\\d{2}(:\\d{2}){0,2}$"));
         if (oid == kTimestampTz)
             s.remove(zone);
-        double days = 0;
         if (parseIsoDateTime(s, days))
             return Variant::dateTime(days);
         return Variant::text(s);
@@ -198,7 +231,21 @@ std::vector<Variant> ColumnReader::row(const PGresult *res, int r)
     std::vector<Variant> out;
     out.reserve(size_t(ncol));
     for (int c = 0; c < ncol; ++c) {
-        Variant v = readValue(res, r, c, oids[size_t(c)], types[size_t(c)]);
+        const Oid oid = oids[size_t(c)];
+        const bool text = oid == kText || oid == kVarchar || oid == kBpchar || oid == kName || oid == kUnknown;
+        if (text && !PQgetisnull(res, r, c)) {
+            const char *raw = PQgetvalue(res, r, c);
+            const int bytes = PQgetlength(res, r, c);
+            RepeatedText &last = lastText[size_t(c)];
+            if (last.matches(raw, bytes)) {
+                out.push_back(last.value);
+            } else {
+                out.push_back(readValue(res, r, c, oid, types[size_t(c)]));
+                last.remember(raw, bytes, out.back());
+            }
+            continue;
+        }
+        Variant v = readValue(res, r, c, oid, types[size_t(c)]);
         // Without a declared type the values decide, as on SQLite: one
         // fraction makes a whole number column Float.
         FieldType &t = types[size_t(c)];

@@ -3,6 +3,7 @@
 // readers: libpq results, values bound as text and values read back, and the
 // columns of a result.
 #include "Connection.h"
+#include "RepeatedText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -67,6 +68,7 @@ struct ColumnReader {
     std::vector<FieldType> types;
     std::vector<Oid> oids;
     std::vector<bool> fromValue;
+    std::vector<RepeatedText> lastText;   // of the text columns
 
     template <class BaseOf>
     void start(const PGresult *res, const DeclaredTypes &declared, BaseOf baseOf)
@@ -87,6 +89,7 @@ struct ColumnReader {
             types[size_t(c)] = t;
             fromValue[size_t(c)] = t == FieldType::Unknown;
         }
+        lastText.assign(size_t(ncol), RepeatedText());
     }
 
     std::vector<Variant> row(const PGresult *res, int r);

@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "OracleTranslator.h"
 #include "Query.h"
+#include "RepeatedText.h"
 #include "RowCursor.h"
 #include "SqlParams.h"
 
@@ -95,31 +96,6 @@ Variant readValue(sqlite3_stmt *st, int col, FieldType type)
     }
 }
 
-// Sorted results repeat their texts row after row (a product's description,
-// a chamber's name): the previous row's string is shared, not copied again.
-struct RepeatedText {
-    QByteArray utf8;
-    Variant value;
-
-    bool matches(sqlite3_stmt *st, int col) const
-    {
-        if (value.isNull())
-            return false;
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-        const int n = sqlite3_column_bytes(st, col);
-        return n == utf8.size() && std::memcmp(p, utf8.constData(), size_t(n)) == 0;
-    }
-    void remember(sqlite3_stmt *st, int col, const Variant &v)
-    {
-        if (v.kind() != VariantKind::Text) {
-            value = Variant();
-            return;
-        }
-        utf8 = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-        value = v;
-    }
-};
-
 int bindValue(sqlite3_stmt *st, int idx, const Variant &v)
 {
     switch (v.kind()) {
@@ -190,13 +166,19 @@ struct RowReader {
             const int storage = sqlite3_column_type(st, c);
             if (fromValue[size_t(c)] && (t == FieldType::Unknown || (t == FieldType::Integer && storage == SQLITE_FLOAT)))
                 t = typeFromStorage(storage);
-            if (storage == SQLITE_TEXT && lastText[size_t(c)].matches(st, c)) {
-                row.push_back(lastText[size_t(c)].value);
+            if (storage == SQLITE_TEXT) {
+                // Text first, then its length: the order SQLite asks for.
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                const int bytes = sqlite3_column_bytes(st, c);
+                if (lastText[size_t(c)].matches(text, bytes)) {
+                    row.push_back(lastText[size_t(c)].value);
+                    continue;
+                }
+                row.push_back(readValue(st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
+                lastText[size_t(c)].remember(text, bytes, row.back());
                 continue;
             }
             row.push_back(readValue(st, c, fromValue[size_t(c)] ? FieldType::Unknown : t));
-            if (storage == SQLITE_TEXT)
-                lastText[size_t(c)].remember(st, c, row.back());
         }
         return row;
     }
