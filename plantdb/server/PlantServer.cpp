@@ -196,6 +196,7 @@ void createSchema(PGconn *conn)
     initServerResources();
     const QString functions = readResource(QStringLiteral(":/plantdb/server/functions.sql"));
     const QString labelClass = readResource(QStringLiteral(":/plantdb/server/label_class.sql"));
+    const QString quarteringKey = readResource(QStringLiteral(":/plantdb/server/quartering_key.sql"));
     run(conn, "BEGIN");
     try {
         run(conn, "CREATE EXTENSION IF NOT EXISTS orafce");
@@ -210,6 +211,7 @@ void createSchema(PGconn *conn)
         run(conn, "SET LOCAL search_path = pg_catalog, public");
         run(conn, functions.toStdString());
         run(conn, labelClass.toStdString());
+        run(conn, quarteringKey.toStdString());
         const Result db = run(conn, "SELECT current_database()");
         const std::string database = quoteIdent(conn, PQgetvalue(db.get(), 0, 0));
         run(conn, "ALTER DATABASE " + database + " SET search_path = oracle, pg_catalog, public");
@@ -473,6 +475,8 @@ void copyPlant(sqlite3 *from, PGconn *to)
     }
     run(to, "BEGIN");
     try {
+        // References between the tables hold once all of them are written.
+        run(to, "SET CONSTRAINTS ALL DEFERRED");
         for (const std::string &name : tables) {
             const auto dot = name.find('.');
             if (dot == std::string::npos)

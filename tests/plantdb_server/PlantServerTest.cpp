@@ -676,6 +676,39 @@ TEST_F(BothPlants, ALabelCarriesItsProductsClassThroughEveryChangeAndConcurrentW
     }
 }
 
+TEST_F(BothPlants, AQuarteringRefersToItsRegistrationAndThatRegistrationsCarcass)
+{
+    const auto write = [&](const std::string &sql) { return pgValue(pg.get(), sql); };
+    const auto quartering = [](int id, int registration, int carcass) {
+        return "INSERT INTO novra_pcp.quarteio (id_quarteio, id_lote_entrada, id_registro_abate, id_carcaca_pesagem, "
+               "banda, data_movimentacao) VALUES (" + std::to_string(id) + ", " + std::to_string(id) + ", "
+            + std::to_string(registration) + ", " + std::to_string(carcass) + ", 1, DATE '2026-12-01')";
+    };
+    EXPECT_EQ(write("INSERT INTO novra_pec.registro_abate (id_registro_abate, id_carcaca_pesagem, data_abate) "
+                    "VALUES (1, 10, DATE '2026-12-01'), (2, 20, DATE '2026-12-01')").error, "");
+    EXPECT_EQ(write(quartering(1, 1, 10)).error, "");
+    const struct {
+        const char *what;
+        std::string sql;
+    } refused[] = {
+        {"another registration's carcass", quartering(2, 1, 20)},
+        {"no such registration", quartering(3, 3, 30)},
+        {"a registration with quarterings removed", "DELETE FROM novra_pec.registro_abate WHERE id_registro_abate = 1"},
+        {"its carcass changed", "UPDATE novra_pec.registro_abate SET id_carcaca_pesagem = 11 WHERE id_registro_abate = 1"},
+    };
+    for (const auto &r : refused)
+        EXPECT_NE(write(r.sql).error.find("fk_quarteio_registro_carcaca"), std::string::npos) << r.what;
+
+    // Deferred, a quartering may come before its registration within one transaction.
+    pgText(pg.get(), "BEGIN");
+    pgText(pg.get(), "SET CONSTRAINTS ALL DEFERRED");
+    EXPECT_EQ(write(quartering(4, 4, 40)).error, "");
+    EXPECT_EQ(write("INSERT INTO novra_pec.registro_abate (id_registro_abate, id_carcaca_pesagem, data_abate) "
+                    "VALUES (4, 40, DATE '2026-12-02')").error, "");
+    pgText(pg.get(), "COMMIT");
+    EXPECT_EQ(pgText(pg.get(), "SELECT string_agg(id_quarteio::text, ',' ORDER BY 1) FROM novra_pcp.quarteio"), "1,4");
+}
+
 TEST_F(BothPlants, ErrorMessagesAreWordedLikeTheSqlitePlant)
 {
     const char *const messages[] = {
