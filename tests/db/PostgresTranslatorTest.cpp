@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
+    DerivedTables, PgTranslation,
+    ::testing::Values(
+        Case{"scalar subquery named twice outside runs once per row",
+             "SELECT D.W, D.W - D.P FROM (SELECT Q.*, (SELECT SUM(X.W) FROM X WHERE X.Q = Q.ID) W FROM Q) D WHERE D.W IS NOT NULL",
+             {"SELECT D.W, D.W - D.P FROM (SELECT Q.*, (SELECT SUM(X.W) FROM X WHERE X.Q = Q.ID) W FROM Q OFFSET 0) D "
+              "WHERE D.W IS NOT NULL"}},
+        Case{"inside a call, with AS, and through the star",
+             "SELECT D.*, d . w2 FROM (SELECT A, NVL((SELECT 1 FROM DUAL), 0) AS W2 FROM T) D",
+             {"SELECT D.*, d . w2 FROM (SELECT A, COALESCE((SELECT 1 FROM DUAL), 0) AS W2 FROM T OFFSET 0) D"}},
+        Case{"named once: merged as before", "SELECT D.W FROM (SELECT (SELECT 1 FROM DUAL) W, A FROM T) D WHERE D.A = 1",
+             {"SELECT D.W FROM (SELECT (SELECT 1 FROM DUAL) W, A FROM T) D WHERE D.A = 1"}},
+        Case{"another table's column of the same name", "SELECT D.W, E.W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T) D, E",
+             {"SELECT D.W, E.W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T) D, E"}},
+        Case{"subquery only in the table's WHERE", "SELECT D.A, D.A FROM (SELECT A FROM T WHERE A IN (SELECT B FROM U)) D",
+             {"SELECT D.A, D.A FROM (SELECT A FROM T WHERE A IN (SELECT B FROM U)) D"}},
+        Case{"a union is left alone",
+             "SELECT D.W, D.W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T UNION ALL SELECT 2 FROM U) D",
+             {"SELECT D.W, D.W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T UNION ALL SELECT 2 FROM U) D"}},
+        Case{"unqualified names are not counted",
+             "SELECT W, W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T)",
+             {"SELECT W, W FROM (SELECT (SELECT 1 FROM DUAL) W FROM T) ora_subquery_1"}}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
     Blocks, PgTranslation,
     ::testing::Values(
         Case{"procedure without arguments", "BEGIN NOVRA.SET_NLS_PARAMETERS; END;", {"SELECT novra.set_nls_parameters()"}},

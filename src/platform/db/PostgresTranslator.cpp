@@ -1,6 +1,7 @@
 #include "PostgresTranslator.h"
 
 #include "DatabaseError.h"
+#include "DerivedTables.h"
 #include "OracleTranslator.h"
 #include "SqlTokenizer.h"
 #include "TokenWalk.h"
@@ -63,6 +64,7 @@ private:
         std::vector<Elem> el = elements(b, e, forceCall);
         numericOperands(el);
         aliasSubqueries(el);
+        fenceRepeatedScalars(el);
         groupByPositions(el);
         return assembleElems(el, concat, false);
     }
@@ -107,26 +109,65 @@ private:
         }
     }
 
-    // Oracle lets a subquery in FROM go without a name; PostgreSQL 15 does not.
-    void aliasSubqueries(std::vector<Elem> &el)
+    // The units that follow FROM or JOIN: the tables of this level, and
+    // with withComma those listed after a comma as well.
+    static std::vector<int> tablesOf(const std::vector<Elem> &el, bool withComma)
     {
-        static const QRegularExpression subquery(QStringLiteral("^\\(\\s*(SELECT|WITH)\\b"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+        std::vector<int> out;
         int prev = -1;
         for (int i = 0; i < int(el.size()); ++i) {
             if (el[i].cls == Cls::Trivia)
                 continue;
             const QString before = prev >= 0 ? keywordOf(el[prev]) : QString();
             prev = i;
-            if (el[i].cls != Cls::Unit || (before != QLatin1String("FROM") && before != QLatin1String("JOIN")) ||
-                !subquery.match(el[i].out).hasMatch())
+            if (el[i].cls == Cls::Unit && (before == QLatin1String("FROM") || before == QLatin1String("JOIN") ||
+                                           (withComma && before == QLatin1String(","))))
+                out.push_back(i);
+        }
+        return out;
+    }
+
+    // Oracle lets a subquery in FROM go without a name; PostgreSQL 15 does not.
+    void aliasSubqueries(std::vector<Elem> &el)
+    {
+        static const QRegularExpression subquery(QStringLiteral("^\\(\\s*(SELECT|WITH)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (const int i : tablesOf(el, false)) {
+            if (!subquery.match(el[i].out).hasMatch())
                 continue;
-            int next = i + 1;
-            while (next < int(el.size()) && el[next].cls == Cls::Trivia)
-                ++next;
+            const int next = sigAfter(el, i);
             if (next < int(el.size()) && el[next].cls == Cls::Unit)
                 continue;   // it has its name
             el[i].out += QStringLiteral(" ora_subquery_%1").arg(++subqueries_);
+        }
+    }
+
+    // PostgreSQL merges a derived table into the query around it and writes
+    // each use of its columns as the column's expression: a scalar subquery
+    // of its select list named twice outside runs twice per row (EST024's
+    // deboned weight of a quarter, four times). OFFSET 0 keeps such a table
+    // a step of its own, so the subquery runs once per row.
+    static void fenceRepeatedScalars(std::vector<Elem> &el)
+    {
+        for (const int i : tablesOf(el, true)) {
+            const std::optional<ScalarColumns> scalars = scalarColumns(el[i].out);
+            const int name = sigAfter(el, i);
+            if (!scalars || name >= int(el.size()) || el[name].cls != Cls::Unit)
+                continue;
+            QString outside;
+            for (int k = 0; k < int(el.size()); ++k)
+                if (k != i && k != name)
+                    outside += el[k].out;
+            const QString table = QRegularExpression::escape(el[name].out.trimmed());
+            for (const QString &column : scalars->names) {
+                const QRegularExpression use(QStringLiteral("\\b%1\\s*\\.\\s*(%2\\b|\\*)")
+                                                 .arg(table, QRegularExpression::escape(column)),
+                                             QRegularExpression::CaseInsensitiveOption);
+                if (outside.count(use) >= 2) {
+                    el[i].out.insert(scalars->closing, QStringLiteral(" OFFSET 0"));
+                    break;
+                }
+            }
         }
     }
 
