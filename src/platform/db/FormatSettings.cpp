@@ -113,13 +113,13 @@ double nowAsDays()
 
 namespace {
 
+inline int codeOf(char c) { return static_cast<unsigned char>(c); }
+inline int codeOf(QChar c) { return c.unicode(); }
+
 // The shape the databases hand back, "yyyy-mm-dd", optionally followed by
 // " hh:mm", ":ss" and a fraction of up to six digits, read without a regular
 // expression: a large result has one or two of them on every row. nullopt
 // when the text has any other shape.
-inline int codeOf(char c) { return static_cast<unsigned char>(c); }
-inline int codeOf(QChar c) { return c.unicode(); }
-
 template <typename Ch>
 std::optional<bool> parsePlainIsoDateTime(const Ch *p, qsizetype n, double &days)
 {

@@ -189,15 +189,17 @@ Variant readValue(const PGresult *res, int row, int col, Oid oid, FieldType type
     case kNumeric:
         return numberValue(raw, type);
     case kDate:
-    case kTimestamp:
-    case kTimestampTz: {
+    case kTimestamp: {
         double days = 0;
-        if (oid != kTimestampTz && parseIsoDateTime(raw, PQgetlength(res, row, col), days))
+        if (parseIsoDateTime(raw, PQgetlength(res, row, col), days))
             return Variant::dateTime(days);
+        return Variant::text(QString::fromUtf8(raw));
+    }
+    case kTimestampTz: {
         QString s = QString::fromUtf8(raw);
         static const QRegularExpression zone(QStringLiteral("[+-]\\d{2}(:\\d{2}){0,2}$"));
-        if (oid == kTimestampTz)
-            s.remove(zone);
+        s.remove(zone);
+        double days = 0;
         if (parseIsoDateTime(s, days))
             return Variant::dateTime(days);
         return Variant::text(s);
@@ -232,8 +234,7 @@ std::vector<Variant> ColumnReader::row(const PGresult *res, int r)
     out.reserve(size_t(ncol));
     for (int c = 0; c < ncol; ++c) {
         const Oid oid = oids[size_t(c)];
-        const bool text = oid == kText || oid == kVarchar || oid == kBpchar || oid == kName || oid == kUnknown;
-        if (text && !PQgetisnull(res, r, c)) {
+        if (typeOfOid(oid, -1) == FieldType::Text && !PQgetisnull(res, r, c)) {
             const char *raw = PQgetvalue(res, r, c);
             const int bytes = PQgetlength(res, r, c);
             RepeatedText &last = lastText[size_t(c)];
