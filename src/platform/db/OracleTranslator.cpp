@@ -4,6 +4,7 @@
 #include "SqlParams.h"
 #include "SqlTokenizer.h"
 #include "TokenWalk.h"
+#include "WindowTotals.h"
 
 #include <QSet>
 
@@ -167,7 +168,10 @@ QStringList OracleTranslator::translate(const QString &oracleSql) const
 {
     const std::vector<Token> toks = tokenizeSql(oracleSql);
     Run run(toks, isFunction_);
-    return run.translate();
+    QStringList out = run.translate();
+    for (QString &statement : out)
+        statement = detail::windowTotalsAsGroups(statement);
+    return out;
 }
 
 QString OracleTranslator::tableName(const QString &schema, const QString &name)

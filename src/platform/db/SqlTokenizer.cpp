@@ -120,4 +120,16 @@ std::vector<Token> tokenizeSql(const QString &s)
     return out;
 }
 
+int matchingParen(const std::vector<Token> &t, int open, int end)
+{
+    int depth = 0;
+    for (int k = open; k < end; ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")") && --depth == 0)
+            return k;
+    }
+    return end;
+}
+
 } // namespace novra::db

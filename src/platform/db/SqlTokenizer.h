@@ -30,6 +30,10 @@ struct Token {
 
 std::vector<Token> tokenizeSql(const QString &sql);
 
+// Index of the ")" that closes the "(" at open in t, looking no further than
+// end; end when it is not closed there.
+int matchingParen(const std::vector<Token> &t, int open, int end);
+
 // Characters that may follow ':' in a parameter name.
 bool isParamNameChar(QChar c);
 

@@ -243,14 +243,7 @@ int TokenWalk::prevSig(int i, int begin) const
 
 int TokenWalk::matchParen(int i, int end) const
 {
-    int depth = 0;
-    for (int k = i; k < end; ++k) {
-        if (t_[k].isOp("("))
-            ++depth;
-        else if (t_[k].isOp(")") && --depth == 0)
-            return k;
-    }
-    return end;
+    return matchingParen(t_, i, end);
 }
 
 int TokenWalk::matchCase(int i, int end) const
