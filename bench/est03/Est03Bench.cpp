@@ -117,6 +117,10 @@ int main(int argc, char **argv)
                     end = ti.name;
             }
         }
+        if (ana.isEmpty()) {
+            std::printf("grouping %d has no detail statements\n", detailGrouping);
+            return 0;
+        }
         struct Row {
             double ms;
             int labels;
