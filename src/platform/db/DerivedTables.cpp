@@ -6,18 +6,6 @@
 
 namespace novra::db::detail {
 
-namespace {
-
-bool isAnyWord(const Token &t, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (t.isWord(w))
-            return true;
-    return false;
-}
-
-} // namespace
-
 std::optional<ScalarColumns> scalarColumns(const QString &derivedTable)
 {
     std::vector<Token> tokens;

@@ -120,6 +120,14 @@ std::vector<Token> tokenizeSql(const QString &s)
     return out;
 }
 
+bool isAnyWord(const Token &t, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (t.isWord(w))
+            return true;
+    return false;
+}
+
 int matchingParen(const std::vector<Token> &t, int open, int end)
 {
     int depth = 0;

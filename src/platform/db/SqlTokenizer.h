@@ -2,6 +2,7 @@
 // Splits Oracle SQL text into tokens without losing a character: joining the
 // texts of all tokens gives back the input exactly.
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 namespace novra::db {
@@ -29,6 +30,9 @@ struct Token {
 };
 
 std::vector<Token> tokenizeSql(const QString &sql);
+
+// Whether t is one of the keywords (upper case), in any case.
+bool isAnyWord(const Token &t, std::initializer_list<const char *> words);
 
 // Index of the ")" that closes the "(" at open in t, looking no further than
 // end; end when it is not closed there.

@@ -1,6 +1,7 @@
 #include "WindowTotals.h"
 
 #include "SqlTokenizer.h"
+#include "TokenWalk.h"
 
 #include <QStringList>
 
@@ -16,21 +17,7 @@ namespace {
 bool isName(const Token &t) { return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdent; }
 
 // A name as SQLite compares it: without its quotes, case folded.
-QString nameKey(const Token &t)
-{
-    QString s = t.text;
-    if (t.kind == TokenKind::QuotedIdent && s.size() >= 2)
-        s = s.mid(1, s.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return s.toUpper();
-}
-
-bool isTotal(const Token &t)
-{
-    for (const char *f : {"SUM", "COUNT", "MIN", "MAX", "AVG"})
-        if (t.isWord(f))
-            return true;
-    return false;
-}
+QString nameKey(const Token &t) { return unquote(t).toUpper(); }
 
 struct WindowCall {
     int begin = 0;         // the function's name
@@ -116,8 +103,8 @@ private:
     std::optional<WindowCall> windowAt(int over) const
     {
         const int f = over - 6;
-        if (f <= b_ || !isTotal(t_[f]) || !t_[f + 1].isOp("(") || !column(f + 2) || !t_[f + 5].isOp(")") ||
-            t_[f - 1].isOp("."))
+        if (f <= b_ || t_[f - 1].isOp(".") || !isAnyWord(t_[f], {"SUM", "COUNT", "MIN", "MAX", "AVG"}) ||
+            !t_[f + 1].isOp("(") || !column(f + 2) || !t_[f + 5].isOp(")"))
             return std::nullopt;
         WindowCall w;
         w.begin = f;
